@@ -1,0 +1,53 @@
+#pragma once
+// SETUP.CFG: 814 bytes of SetupSettings followed by the 8192 bytes of AreaIncludeSet,
+// little-endian, no header.
+#include <cstddef>
+#include <cstdint>
+
+#include "common/short_string.h"
+
+namespace common {
+
+#pragma pack(push, 1)
+struct NameField {
+  std::uint8_t length = 0;  // 0..80; 0 = not set
+  char chars[80] = {};
+};
+
+struct SetupSettings {
+  NameField AllfilesFileName;
+  NameField NewfilesFileName;
+  std::int32_t DaysInNewfiles = 0;
+  NameField AnsiFileName;
+  NameField AllfilesHeaderFileName;
+  NameField AllfilesFooterFileName;
+  NameField NewfilesHeaderFileName;
+  NameField NewfilesFooterFileName;
+  NameField AnsiHeaderFileName;
+  NameField AnsiFooterFileName;
+  NameField FreqlistFileName;
+};
+
+struct AreaIncludeSet {
+  std::uint8_t bits[8192] = {};
+};
+#pragma pack(pop)
+
+static_assert(sizeof(NameField) == 81);
+static_assert(sizeof(SetupSettings) == 814);
+static_assert(offsetof(SetupSettings, DaysInNewfiles) == 162);
+static_assert(offsetof(SetupSettings, FreqlistFileName) == 733);
+static_assert(sizeof(AreaIncludeSet) == 8192);
+
+inline constexpr std::size_t kSetupCfgSize = sizeof(SetupSettings) + sizeof(AreaIncludeSet);
+inline constexpr const char* kSetupCfgName = "SETUP.CFG";
+
+// The text of a name field; a length byte above 80 gives the first 80 characters.
+ShortString NameText(const NameField& field);
+// Stores text (at most 80 characters) with the rest of the field zeroed.
+void SetNameText(NameField& field, std::string_view text);
+
+bool IsAreaIncluded(const AreaIncludeSet& set, std::uint16_t area);
+void SetAreaIncluded(AreaIncludeSet& set, std::uint16_t area);
+
+}  // namespace common

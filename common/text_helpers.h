@@ -1,0 +1,54 @@
+#pragma once
+// Text field helpers on ShortString: exact about lengths, since the lists' column layouts
+// depend on them. A blank is byte 32 only.
+#include <cstdint>
+#include <string_view>
+
+#include "common/short_string.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/environment.h"
+#include "platform/dos/path_resolver.h"
+#include "platform/dos/text_writer.h"
+
+namespace common {
+
+ShortString PadLeft(const ShortString& text, std::uint8_t width);
+ShortString PadRight(const ShortString& text, std::uint8_t width);
+void PadRightInPlace(ShortString& text, std::uint8_t width);
+ShortString PadLeftWith(const ShortString& text, std::uint8_t width, char fill);
+ShortString Centre(const ShortString& text, std::uint8_t width);
+
+ShortString FirstWord(const ShortString& text);
+ShortString TakeFirstWord(ShortString& text);
+ShortString TakeLeadingBlanks(ShortString& text);
+void TrimLeft(ShortString& text);
+std::uint8_t CountChar(const ShortString& text, char ch);
+ShortString ReplaceAll(ShortString& text, std::string_view pattern, std::string_view replacement);
+ShortString UpperCase(const ShortString& text);
+
+ShortString FormatInt(std::int64_t value);  // decimal, '-' for negatives, no leading zeros
+std::int32_t ParseIntOrZero(const ShortString& text);
+// ParseIntOrZero's grammar with a signed 64-bit range (up to 16 hex digits after '$').
+std::int64_t ParseInt64OrZero(const ShortString& text);
+// The bytes of field up to the first NUL, at most lastIndex + 1 of them.
+ShortString CStringToText(const char* field, std::size_t lastIndex);
+
+ShortString AddBackslash(const ShortString& text);
+ShortString GetEnvDir(const dos::EnvLookup& env, std::string_view name);
+bool FileExists(dos::PathResolver& paths, const ShortString& name);
+// Appends the lines of the named text file to output (each with CR LF); an empty name does
+// nothing; a file that cannot be opened ends the run with
+// "Cannot open file for input: "<name>"" and the closing line.
+void CopyFileLines(dos::PathResolver& paths, const ShortString& name, dos::TextWriter& output);
+
+struct DateTimeRecord {
+  std::uint16_t Year = 0;
+  std::uint16_t Month = 0;
+  std::uint16_t Day = 0;
+  std::uint16_t Hour = 0;
+  std::uint16_t Minute = 0;
+  std::uint16_t Second = 0;
+};
+DateTimeRecord GetDateTime(const dos::Clock& clock);
+
+}  // namespace common

@@ -1,0 +1,59 @@
+#pragma once
+// The globals of one run of the list generator, handed by the driver to every step.
+#include <cstdint>
+
+#include "common/setup_settings.h"
+#include "common/short_string.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/environment.h"
+#include "platform/dos/path_resolver.h"
+#include "platform/dos/text_writer.h"
+
+namespace lister {
+
+using common::ShortString;
+
+// Sizes, counters and totals are 64-bit: on Linux areas pass 2 GiB and counters 65,535.
+struct SystemStats {
+  ShortString ProBoardDir;
+  std::int16_t OnlineDays = 0;
+  std::int32_t SystemCalls = 0;
+  ShortString SystemName;
+  std::int64_t UserCount = 0;
+  std::int64_t TotalKbytes = 0;
+  std::int64_t TotalFiles = 0;
+  std::int64_t DownloadedKbytes = 0;
+  std::int64_t TotalDownloads = 0;
+};
+
+struct AreaTotals {
+  std::int64_t Bytes = 0;
+  std::int64_t Files = 0;
+  std::int64_t DownloadedBytes = 0;
+  std::int64_t Downloads = 0;
+  ShortString AreaName;
+  std::uint16_t AreaNumber = 0;
+};
+
+struct RunState {
+  RunState(dos::PathResolver& paths, const dos::Clock& clock, dos::EnvLookup env)
+      : paths(paths), clock(clock), env(std::move(env)) {}
+
+  dos::PathResolver& paths;
+  const dos::Clock& clock;
+  dos::EnvLookup env;
+
+  ShortString programName = "Lorvane";
+  ShortString programVersion = ShortString("v0.9") + '\xE2';
+
+  common::SetupSettings settings;
+  common::AreaIncludeSet includeSet;
+  dos::TextWriter allfiles;
+  dos::TextWriter newfiles;
+  SystemStats stats;
+  bool logHeaderWritten = false;
+
+  bool HasNewfiles() const { return settings.NewfilesFileName.length != 0; }
+};
+
+}  // namespace lister

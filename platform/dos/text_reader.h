@@ -1,0 +1,41 @@
+#pragma once
+// A DOS text file read line by line, buffered.
+// A line is the run of bytes before the next CR; only its first 255 bytes count; the CR and
+// one LF right after it are consumed; a lone LF is an ordinary byte; Ctrl-Z (26) ends the
+// file; the end of the file ends the last line with or without a CR.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/path_resolver.h"
+
+namespace dos {
+
+class TextReader {
+ public:
+  static constexpr std::size_t kMaxLine = 255;
+
+  TextReader() = default;
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  int Open(PathResolver& paths, std::string_view dosPath);
+  bool IsOpen() const { return fd_ >= 0; }
+  // atEnd: no more line to read (end of file or Ctrl-Z next).
+  int AtEnd(bool& atEnd);
+  // Reads the next line (at most 255 bytes) into line; at the end it gives an empty line.
+  int ReadLine(std::string& line);
+  int Close();
+
+ private:
+  int Fill();
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool eof_ = false;
+};
+
+}  // namespace dos
