@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+
+#include "common/text_helpers.h"
+#include "lister/run_state.h"
+
+namespace lister {
+
+// Seconds count of a date and time (365-day years, day term Day * 86400), 64-bit.
+std::int64_t DateTimeToSeconds(const common::DateTimeRecord& when);
+
+// Whether a file of this date text is new on `now` with a window of `days` days.
+bool IsNewFile(const ShortString& dateText, bool monthFirst, std::int32_t days,
+               const common::DateTimeRecord& now);
+
+}  // namespace lister
