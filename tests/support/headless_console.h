@@ -1,6 +1,7 @@
 #pragma once
 // A console without a terminal, installed as the current console for the life of the
 // object, with a transcript that tests can read.
+#include <memory>
 #include <string>
 
 #include "common/console_output.h"
