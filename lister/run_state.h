@@ -1,6 +1,7 @@
 #pragma once
 // The globals of one run of the list generator, handed by the driver to every step.
 #include <cstdint>
+#include <utility>
 
 #include "common/setup_settings.h"
 #include "common/short_string.h"
@@ -36,8 +37,8 @@ struct AreaTotals {
 };
 
 struct RunState {
-  RunState(dos::PathResolver& paths, const dos::Clock& clock, dos::EnvLookup env)
-      : paths(paths), clock(clock), env(std::move(env)) {}
+  RunState(dos::PathResolver& pathsIn, const dos::Clock& clockIn, dos::EnvLookup envIn)
+      : paths(pathsIn), clock(clockIn), env(std::move(envIn)) {}
 
   dos::PathResolver& paths;
   const dos::Clock& clock;
