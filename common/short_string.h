@@ -45,6 +45,7 @@ class ShortString {
     return *this;
   }
   ShortString& operator+=(const ShortString& other) { return *this += other.view(); }
+  ShortString& operator+=(const char* text) { return *this += std::string_view(text); }
 
   // Removes up to count bytes at pos (0-based); a pos past the end removes nothing.
   void erase(std::size_t pos, std::size_t count = kMaxLength) {
