@@ -1,0 +1,22 @@
+#include "common/io_check.h"
+
+#include <cstdio>
+
+#include "common/run_end.h"
+
+namespace common {
+
+std::string RuntimeErrorReport(int error, IoLocation where) {
+  char text[48];
+  // Error numbers are bytes on DOS; %03d keeps "002" and never cuts a larger number.
+  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", error,
+                static_cast<unsigned>(where.fileId), static_cast<unsigned>(where.line));
+  return text;
+}
+
+void IoCheck(int error, IoLocation where) {
+  if (error == 0) return;
+  throw RunEnded{error, RuntimeErrorReport(error, where)};
+}
+
+}  // namespace common
