@@ -1,0 +1,63 @@
+#pragma once
+// Setup's reading and writing of SETUP.CFG (current directory, by bare name).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/setup_settings.h"
+#include "platform/dos/binary_file.h"
+#include "platform/dos/path_resolver.h"
+
+namespace setup {
+
+// The file operations behind a load and a save, each returning 0 or a DOS error number.
+// Tests derive from it to make one step fail half-way.
+class CfgFiles {
+ public:
+  explicit CfgFiles(dos::PathResolver& paths) : paths_(paths) {}
+  virtual ~CfgFiles() = default;
+  CfgFiles(const CfgFiles&) = delete;
+  CfgFiles& operator=(const CfgFiles&) = delete;
+
+  virtual int OpenRead(std::string_view dosName);
+  virtual int Read(void* buffer, std::size_t count);
+  virtual int CloseRead();
+
+  virtual int Create(std::string_view dosName);
+  virtual int Write(const void* buffer, std::size_t count);
+  virtual int Flush();
+  virtual int CloseWrite();
+  // Puts the file from over the file to (which may or may not exist), in one step.
+  virtual int Replace(std::string_view fromDosName, std::string_view toDosName);
+  // Best effort: a leftover temporary file is not worth a runtime error.
+  virtual void Remove(std::string_view dosName);
+
+ protected:
+  dos::PathResolver& paths_;
+
+ private:
+  dos::BinaryFile reader_;
+  dos::BinaryFile writer_;
+};
+
+using SettingsBytes = std::array<std::uint8_t, sizeof(common::SetupSettings)>;
+
+// The 814 bytes of SETUP.CFG's first part, little-endian, and back.
+SettingsBytes EncodeSettings(const common::SetupSettings& settings);
+common::SetupSettings DecodeSettings(const SettingsBytes& bytes);
+
+// A SETUP.CFG that cannot be opened gives all zero; one shorter than 9006 bytes ends the
+// program through IoCheck (100). Returns whether the file was there.
+bool LoadSetupCfg(CfgFiles& files, common::SetupSettings& settings, common::AreaIncludeSet& set);
+
+// Writes a temporary file beside SETUP.CFG, syncs it and renames it over SETUP.CFG, so a
+// failure at any step leaves the old file whole; the failure then ends through IoCheck.
+void SaveSetupCfg(CfgFiles& files, const common::SetupSettings& settings,
+                  const common::AreaIncludeSet& set);
+
+// The temporary name a save writes first; unique to this process.
+std::string TemporaryCfgName();
+
+}  // namespace setup

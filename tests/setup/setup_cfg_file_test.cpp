@@ -1,0 +1,210 @@
+#include "setup/setup_cfg_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "common/run_end.h"
+#include "common/text_helpers.h"
+#include "tests/setup/setup_test_support.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using setup_test::CurrentDir;
+using setup_test::SampleCfg;
+using testing_support::TempDir;
+
+struct Loaded {
+  bool found = false;
+  common::SetupSettings settings;
+  common::AreaIncludeSet set;
+};
+
+Loaded LoadFrom(dos::PathResolver& paths) {
+  setup::CfgFiles files(paths);
+  Loaded loaded;
+  loaded.found = setup::LoadSetupCfg(files, loaded.settings, loaded.set);
+  return loaded;
+}
+
+std::vector<std::string> DirectoryEntries(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SetupCfgFile, FieldsSitAtTheirOffsetsLittleEndian) {
+  std::string cfg(9006, '\0');
+  cfg[81] = 3;
+  cfg.replace(82, 3, "N.L");
+  cfg.replace(162, 4, std::string("\x34\x12\x00\x80", 4));
+  cfg[733] = 80;
+  cfg.replace(734, 80, std::string(80, 'F'));
+  cfg[814 + 1] = '\x01';  // area 15
+  TempDir dir;
+  dir.Write("SETUP.CFG", cfg);
+  CurrentDir here(dir.path());
+  dos::PathResolver paths;
+
+  Loaded loaded = LoadFrom(paths);
+  ASSERT_TRUE(loaded.found);
+  EXPECT_EQ(common::NameText(loaded.settings.AllfilesFileName), "");
+  EXPECT_EQ(common::NameText(loaded.settings.NewfilesFileName), "N.L");
+  EXPECT_EQ(loaded.settings.DaysInNewfiles, static_cast<std::int32_t>(0x80001234u));
+  EXPECT_EQ(common::NameText(loaded.settings.FreqlistFileName), std::string(80, 'F'));
+  EXPECT_TRUE(common::IsAreaIncluded(loaded.set, 15));
+  EXPECT_FALSE(common::IsAreaIncluded(loaded.set, 14));
+}
+
+TEST(SetupCfgFile, MissingFileGivesZeroAndCreatesNothing) {
+  TempDir dir;
+  CurrentDir here(dir.path());
+  dos::PathResolver paths;
+  Loaded loaded;
+  loaded.settings.DaysInNewfiles = 9;
+  loaded.set.bits[5] = 0xFF;
+  setup::CfgFiles files(paths);
+  EXPECT_FALSE(setup::LoadSetupCfg(files, loaded.settings, loaded.set));
+  const common::SetupSettings zero{};
+  EXPECT_EQ(setup::EncodeSettings(loaded.settings), setup::EncodeSettings(zero));
+  EXPECT_EQ(loaded.set.bits[5], 0);
+  EXPECT_TRUE(DirectoryEntries(dir).empty());
+}
+
+TEST(SetupCfgFile, ShortFileEndsWithError100LongerFileIsReadAndWrittenBackAt9006) {
+  {
+    TempDir dir;
+    dir.Write("SETUP.CFG", SampleCfg().substr(0, 9005));
+    CurrentDir here(dir.path());
+    dos::PathResolver paths;
+    try {
+      LoadFrom(paths);
+      FAIL() << "a 9005-byte SETUP.CFG was accepted";
+    } catch (const common::RunEnded& end) {
+      EXPECT_EQ(end.exitCode, 100);
+      EXPECT_EQ(end.report.rfind("Runtime error 100 at ", 0), 0u) << end.report;
+    }
+  }
+  TempDir dir;
+  const std::string cfg = SampleCfg();
+  dir.Write("SETUP.CFG", cfg + "trailing bytes");
+  CurrentDir here(dir.path());
+  dos::PathResolver paths;
+  Loaded loaded = LoadFrom(paths);
+  setup::CfgFiles files(paths);
+  setup::SaveSetupCfg(files, loaded.settings, loaded.set);
+  // Byte for byte, the bytes behind the names' texts included.
+  EXPECT_EQ(TempDir::Read(dir / "SETUP.CFG"), cfg);
+  EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"SETUP.CFG"});
+}
+
+TEST(SetupCfgFile, SaveWithoutAFileCreatesOneOf9006Bytes) {
+  TempDir dir;
+  CurrentDir here(dir.path());
+  dos::PathResolver paths;
+  common::SetupSettings settings;
+  common::SetNameText(settings.AllfilesFileName, "ALLFILES.TXT");
+  settings.DaysInNewfiles = 255;
+  common::AreaIncludeSet set;
+  common::SetAreaIncluded(set, 65535);
+  setup::CfgFiles files(paths);
+  setup::SaveSetupCfg(files, settings, set);
+
+  std::string expected(9006, '\0');
+  expected[0] = 12;
+  expected.replace(1, 12, "ALLFILES.TXT");
+  expected[162] = '\xFF';
+  expected[9005] = '\x01';
+  EXPECT_EQ(TempDir::Read(dir / "SETUP.CFG"), expected);
+}
+
+TEST(SetupCfgFile, SaveReplacesAFileWhoseNameDiffersInCase) {
+  TempDir dir;
+  dir.Write("setup.cfg", std::string(9006, 'x'));
+  CurrentDir here(dir.path());
+  dos::PathResolver paths;
+  setup::CfgFiles files(paths);
+  setup::SaveSetupCfg(files, common::SetupSettings{}, common::AreaIncludeSet{});
+  EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"setup.cfg"});
+  EXPECT_EQ(TempDir::Read(dir / "setup.cfg"), std::string(9006, '\0'));
+}
+
+// A file layer that lets one step of the save fail; a failing write first writes half.
+enum class Step { kCreate, kWriteSettings, kWriteSet, kFlush, kClose, kReplace };
+
+struct FailureCase {
+  Step step;
+  int error;
+  const char* name;
+};
+std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name << " fails with " << c.error; }
+
+class FailingFiles final : public setup::CfgFiles {
+ public:
+  FailingFiles(dos::PathResolver& paths, FailureCase failure) : CfgFiles(paths), failure_(failure) {}
+  int Create(std::string_view name) override {
+    if (failure_.step == Step::kCreate) return failure_.error;
+    return CfgFiles::Create(name);
+  }
+  int Write(const void* buffer, std::size_t count) override {
+    Step step = writes_++ == 0 ? Step::kWriteSettings : Step::kWriteSet;
+    if (failure_.step != step) return CfgFiles::Write(buffer, count);
+    CfgFiles::Write(buffer, count / 2);
+    return failure_.error;
+  }
+  int Flush() override { return failure_.step == Step::kFlush ? failure_.error : CfgFiles::Flush(); }
+  int CloseWrite() override {
+    int error = CfgFiles::CloseWrite();
+    return failure_.step == Step::kClose && !closeFailed_++ ? failure_.error : error;
+  }
+  int Replace(std::string_view from, std::string_view to) override {
+    return failure_.step == Step::kReplace ? failure_.error : CfgFiles::Replace(from, to);
+  }
+
+ private:
+  FailureCase failure_;
+  int writes_ = 0;
+  int closeFailed_ = 0;
+};
+
+class FailedSave : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailedSave, EndsWithItsErrorAndLeavesTheOldFileWhole) {
+  const FailureCase failure = GetParam();
+  TempDir dir;
+  const std::string old = SampleCfg();
+  dir.Write("SETUP.CFG", old);
+  CurrentDir here(dir.path());
+  dos::PathResolver paths;
+  FailingFiles files(paths, failure);
+  common::SetupSettings changed;
+  common::SetNameText(changed.AllfilesFileName, "NEW.TXT");
+  common::AreaIncludeSet set;
+  set.bits[0] = 0x40;
+  try {
+    setup::SaveSetupCfg(files, changed, set);
+    FAIL() << "the save did not fail";
+  } catch (const common::RunEnded& end) {
+    EXPECT_EQ(end.exitCode, failure.error);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "Runtime error %03d at ", failure.error);
+    EXPECT_EQ(end.report.rfind(expected, 0), 0u) << end.report;
+    EXPECT_EQ(end.report.substr(end.report.size() - 3), ".\r\n");
+  }
+  EXPECT_EQ(TempDir::Read(dir / "SETUP.CFG"), old);
+  EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"SETUP.CFG"}) << "the temporary file was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, FailedSave,
+                         ::testing::Values(FailureCase{Step::kCreate, 5, "create"},
+                                           FailureCase{Step::kWriteSettings, 101, "settings write"},
+                                           FailureCase{Step::kWriteSet, 101, "include-set write"},
+                                           FailureCase{Step::kFlush, 101, "flush"},
+                                           FailureCase{Step::kClose, 6, "close"},
+                                           FailureCase{Step::kReplace, 5, "rename"}));
+
+}  // namespace
