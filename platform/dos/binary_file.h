@@ -2,6 +2,7 @@
 // An untyped DOS file: every operation returns 0 or a DOS error number.
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string_view>
 
 #include "platform/dos/clock.h"
@@ -31,6 +32,11 @@ class BinaryFile {
 
  private:
   int fd_ = -1;
+  std::uint64_t position_ = 0;
+  // A file opened for reading keeps the size and time fstat gave at the open.
+  bool readOnly_ = false;
+  std::uint64_t size_ = 0;
+  std::time_t modified_ = 0;
 };
 
 }  // namespace dos

@@ -33,6 +33,13 @@ class PathResolver {
   // Tells the cache that hostPath now exists (after a create), so later look-ups see it.
   void NoteCreated(const std::string& hostPath);
 
+  // ResolveExisting and open(2) in one: an exact name costs just the open. flags are
+  // open(2)'s (O_CLOEXEC is added); fd is set on success.
+  int OpenExisting(std::string_view dosPath, int flags, int& fd);
+  // ResolveForCreate and open(2): an existing entry (exact or case-insensitive match) is
+  // opened with flags | O_TRUNC, a new one created with the name as written.
+  int OpenForCreate(std::string_view dosPath, int flags, int& fd);
+
  private:
   struct Impl;
   Impl* impl_;

@@ -1,0 +1,51 @@
+#include "platform/dos/clock.h"
+
+#include <time.h>
+
+namespace dos {
+
+LocalDateTime ToLocalDateTime(std::time_t t) {
+  // localtime_r need not look at TZ again; tzset makes a changed TZ count.
+  tzset();
+  std::tm tm{};
+  LocalDateTime out;
+  if (localtime_r(&t, &tm) == nullptr) return out;
+  out.year = static_cast<std::uint16_t>(tm.tm_year + 1900);
+  out.month = static_cast<std::uint16_t>(tm.tm_mon + 1);
+  out.day = static_cast<std::uint16_t>(tm.tm_mday);
+  out.dayOfWeek = static_cast<std::uint16_t>(tm.tm_wday);
+  out.hour = static_cast<std::uint16_t>(tm.tm_hour);
+  out.minute = static_cast<std::uint16_t>(tm.tm_min);
+  // A leap second reads as 59, as a DOS clock cannot show 60.
+  out.second = static_cast<std::uint16_t>(tm.tm_sec > 59 ? 59 : tm.tm_sec);
+  return out;
+}
+
+LocalDateTime Clock::Now() const {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return ToLocalDateTime(ts.tv_sec);
+}
+
+std::int32_t Clock::Ticks() const {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return NanosecondsToTicks(static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec);
+}
+
+std::int32_t NanosecondsToTicks(std::int64_t ns) {
+  // 1193180 / (65536 * 10^9) reduced by their common factor 20.
+  constexpr std::int64_t kNum = 59659;
+  constexpr std::int64_t kDen = 3276800000000;
+  std::int64_t whole = ns / kDen;
+  std::int64_t rest = ns % kDen;
+  if (rest < 0) {  // floor, not truncation, for an interval before the epoch
+    rest += kDen;
+    --whole;
+  }
+  // rest * kNum < 2^58: no overflow.
+  std::int64_t ticks = whole * kNum + rest * kNum / kDen;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks));
+}
+
+}  // namespace dos

@@ -1,0 +1,114 @@
+#include "platform/dos/text_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos/dos_error.h"
+#include "platform/dos/posix_io.h"
+
+namespace dos {
+namespace {
+constexpr std::size_t kReadBufferSize = 64 * 1024;
+constexpr char kCr = 13;
+constexpr char kLf = 10;
+constexpr char kCtrlZ = 26;
+}  // namespace
+
+TextReader::~TextReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int TextReader::Open(PathResolver& paths, std::string_view dosPath) {
+  if (fd_ >= 0) Close();
+  int fd = -1;
+  if (int err = paths.OpenExisting(dosPath, O_RDONLY, fd)) return err;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int err = S_ISDIR(st.st_mode) ? kAccessDenied : DosErrorFromErrno(errno);
+    ::close(fd);
+    return err;
+  }
+  if (S_ISREG(st.st_mode)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  fd_ = fd;
+  buffer_.resize(kReadBufferSize);
+  pos_ = end_ = 0;
+  eof_ = false;
+  return kOk;
+}
+
+int TextReader::Fill() {
+  pos_ = end_ = 0;
+  std::size_t got = 0;
+  if (int err = posix_io::ReadSome(fd_, buffer_.data(), buffer_.size(), got)) {
+    eof_ = true;
+    return err;
+  }
+  if (got == 0) eof_ = true;
+  end_ = got;
+  return kOk;
+}
+
+int TextReader::AtEnd(bool& atEnd) {
+  if (fd_ < 0) return kFileNotOpen;
+  if (pos_ == end_ && !eof_) {
+    if (int err = Fill()) return err;
+  }
+  if (pos_ < end_ && buffer_[pos_] == kCtrlZ) {
+    end_ = pos_;  // nothing after a Ctrl-Z is read
+    eof_ = true;
+  }
+  atEnd = pos_ == end_;
+  return kOk;
+}
+
+int TextReader::ReadLine(std::string& line) {
+  line.clear();
+  if (fd_ < 0) return kFileNotOpen;
+  for (;;) {
+    if (pos_ == end_) {
+      if (eof_) return kOk;
+      if (int err = Fill()) return err;
+      if (pos_ == end_) return kOk;
+    }
+    const char* start = buffer_.data() + pos_;
+    std::size_t avail = end_ - pos_;
+    const void* cr = std::memchr(start, kCr, avail);
+    std::size_t span = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : avail;
+    const void* z = std::memchr(start, kCtrlZ, span);
+    if (z != nullptr) span = static_cast<std::size_t>(static_cast<const char*>(z) - start);
+
+    std::size_t keep = std::min(span, kMaxLine - std::min(kMaxLine, line.size()));
+    line.append(start, keep);
+    pos_ += span;
+    if (z != nullptr) {
+      end_ = pos_;
+      eof_ = true;
+      return kOk;
+    }
+    if (cr != nullptr) {
+      ++pos_;
+      if (pos_ == end_ && !eof_) {
+        if (int err = Fill()) return err;
+      }
+      if (pos_ < end_ && buffer_[pos_] == kLf) ++pos_;
+      return kOk;
+    }
+  }
+}
+
+int TextReader::Close() {
+  if (fd_ < 0) return kFileNotOpen;
+  int fd = fd_;
+  fd_ = -1;
+  buffer_.clear();
+  buffer_.shrink_to_fit();
+  pos_ = end_ = 0;
+  eof_ = false;
+  return posix_io::CloseFd(fd);
+}
+
+}  // namespace dos
