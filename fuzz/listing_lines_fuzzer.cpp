@@ -1,0 +1,44 @@
+// Feeds arbitrary bytes as an area's listing, in both listing formats, with the Newfiles
+// list open so that every path of the line processing runs.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "common/run_end.h"
+#include "common/setup_settings.h"
+#include "fuzz/fuzz_scratch.h"
+#include "lister/listing_lines.h"
+#include "lister/run_state.h"
+#include "platform/dos/path_resolver.h"
+#include "tests/support/fixed_clock.h"
+#include "tests/support/headless_console.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string& dir = fuzzing::ScratchDir();
+  const std::string listing = dir + "/FILES.BBS";
+  fuzzing::WriteFile(listing, std::string_view(reinterpret_cast<const char*>(data), size));
+  std::filesystem::remove(dir + "/Lorvane.LOG");  // missing files are logged; keep it small
+
+  testing_support::FixedClock clock(2026, 12, 22, 2, 12, 0, 0);
+  testing_support::HeadlessConsole screen(clock);
+  dos::EnvLookup env = fuzzing::Environment(dir);
+  dos::PathResolver paths(env);
+  for (std::uint8_t format : {std::uint8_t{1}, std::uint8_t{0}}) {
+    lister::RunState run(paths, clock, env);
+    common::SetNameText(run.settings.NewfilesFileName, "/dev/null");
+    run.settings.DaysInNewfiles = 36500;
+    if (run.allfiles.Create(paths, "/dev/null") != 0) return 0;
+    if (run.newfiles.Create(paths, "/dev/null") != 0) return 0;
+    lister::AreaTotals totals;
+    totals.AreaName = "Fuzz";
+    totals.AreaNumber = 1;
+    try {
+      lister::ProcessAreaListing(run, common::ShortString(listing), common::ShortString(dir + "/"),
+                                 format, totals);
+    } catch (const common::RunEnded&) {
+      // A run that ends through IoCheck or FatalError is a valid outcome.
+    }
+  }
+  return 0;
+}
