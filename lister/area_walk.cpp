@@ -1,9 +1,178 @@
 #include "lister/area_walk.h"
 
-// Not built yet: the step's owner replaces this stub.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+#include "common/console_output.h"
+#include "common/io_check.h"
+#include "common/text_helpers.h"
+#include "lister/listing_lines.h"
+
 namespace lister {
-void WalkAreas(RunState&) {}
-void WriteAreaHeader(dos::TextWriter&, const AreaTotals&) {}
-void WriteAreaFooter(dos::TextWriter&, const AreaTotals&) {}
-void AddAreaTotals(SystemStats&, AreaTotals&) {}
+
+namespace {
+
+constexpr std::uint8_t kLightGrey = 7;
+constexpr std::uint8_t kCyan = 3;
+constexpr std::uint8_t kLightGreen = 10;
+constexpr std::uint8_t kLightCyan = 11;
+constexpr std::uint8_t kYellow = 14;
+constexpr std::uint8_t kWhite = 15;
+
+constexpr char kDouble = '\xCD';
+constexpr char kBar = '\xB3';
+
+// Junction, run of 0xCD, junction, ...: the rules of the boxes differ only in these.
+ShortString Rule(char left, std::initializer_list<std::uint8_t> runs, char junction, char right) {
+  ShortString rule;
+  rule += left;
+  bool first = true;
+  for (std::uint8_t run : runs) {
+    if (!first) rule += junction;
+    first = false;
+    rule += ShortString(run, kDouble);
+  }
+  rule += right;
+  return rule;
+}
+
+// The old sums were 32-bit and wrapped; ours wrap at 64 bits rather than overflow.
+std::int64_t WrappingAdd(std::int64_t a, std::int64_t b) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+
+void WriteProgressStart(const AreaTotals& totals) {
+  common::WriteColoured(kWhite, " Area ");
+  common::WriteColoured(kYellow, common::PadLeft(common::FormatInt(totals.AreaNumber), 4));
+  common::WriteColoured(kLightGreen, " [");
+  // Right-aligned on the screen, left-aligned in the header box.
+  common::WriteColoured(kLightGrey, common::PadLeft(totals.AreaName, 29));
+  common::WriteColoured(kLightGreen, "]");
+  common::WriteColoured(kWhite, " - ");
+}
+
+void WriteProgressEnd(const AreaTotals& totals) {
+  common::WriteColoured(kLightCyan, common::PadLeft(common::FormatInt(totals.Bytes / 1024), 6));
+  common::WriteColoured(kCyan, " kbytes in ");
+  common::WriteColoured(kLightCyan, common::PadLeft(common::FormatInt(totals.Files), 3));
+  // LF, then CR: down one row, then back to the first column.
+  common::WriteColoured(kCyan, " files\n\r");
+}
+
+}  // namespace
+
+int ReadFileAreaRecord(dos::BinaryFile& file, common::FileAreaRecord& record) {
+  unsigned char bytes[sizeof(common::FileAreaRecord)];
+  int error = file.Read(bytes, sizeof bytes);
+  if (error != 0) return error;
+  std::memcpy(record.Name, bytes + offsetof(common::FileAreaRecord, Name), sizeof record.Name);
+  std::memcpy(record.ListingPath, bytes + offsetof(common::FileAreaRecord, ListingPath),
+              sizeof record.ListingPath);
+  std::memcpy(record.FilePath, bytes + offsetof(common::FileAreaRecord, FilePath),
+              sizeof record.FilePath);
+  std::memcpy(record.unused1, bytes + offsetof(common::FileAreaRecord, unused1),
+              sizeof record.unused1);
+  record.SizeDateInListing = bytes[offsetof(common::FileAreaRecord, SizeDateInListing)];
+  std::memcpy(record.unused2, bytes + offsetof(common::FileAreaRecord, unused2),
+              sizeof record.unused2);
+  return 0;
+}
+
+void WriteAreaHeader(dos::TextWriter& list, const AreaTotals& totals) {
+  ShortString title;
+  title += kBar;
+  title += ' ';
+  title += common::PadLeftWith(common::FormatInt(totals.AreaNumber), 4, '0');
+  title += ' ';
+  title += kBar;
+  title += ' ';
+  title += common::PadRight(totals.AreaName, 29);
+  title += ' ';
+  title += kBar;
+  title += " FileRequest Possible";
+  title += ' ';
+  title += kBar;
+  title += " Free Download";
+  title += ' ';
+  title += kBar;
+
+  IO_CHECK(list.WriteLine(""));
+  IO_CHECK(list.WriteLine(Rule('\xD5', {6, 31, 22, 15}, '\xD1', '\xB8').view()));
+  IO_CHECK(list.WriteLine(title.view()));
+  IO_CHECK(list.WriteLine(Rule('\xC6', {6, 31, 22, 15}, '\xCF', '\xB5').view()));
+  IO_CHECK(list.WriteLine(""));
+}
+
+void WriteAreaFooter(dos::TextWriter& list, const AreaTotals& totals) {
+  ShortString files = common::FormatInt(totals.Bytes / 1024);
+  files += " kbytes in ";
+  files += common::FormatInt(totals.Files);
+  files += " files";
+  ShortString downloads = common::FormatInt(totals.DownloadedBytes / 1024);
+  downloads += " downloaded kbytes in ";
+  downloads += common::FormatInt(totals.Downloads);
+  downloads += " downloads";
+
+  ShortString line;
+  line += kBar;
+  line += ' ';
+  line += common::PadRight(files, 28);
+  line += ' ';
+  line += kBar;
+  line += ' ';
+  line += common::PadLeft(downloads, 44);
+  line += ' ';
+  line += kBar;
+
+  IO_CHECK(list.WriteLine(""));
+  IO_CHECK(list.WriteLine(Rule('\xC6', {30, 46}, '\xD1', '\xB5').view()));
+  IO_CHECK(list.WriteLine(line.view()));
+  IO_CHECK(list.WriteLine(Rule('\xD4', {30, 46}, '\xCF', '\xBE').view()));
+  IO_CHECK(list.WriteLine(""));
+}
+
+void AddAreaTotals(SystemStats& stats, AreaTotals& totals) {
+  // Kilobytes are cut per area before they are summed.
+  stats.TotalKbytes = WrappingAdd(stats.TotalKbytes, totals.Bytes / 1024);
+  stats.TotalFiles = WrappingAdd(stats.TotalFiles, totals.Files);
+  stats.DownloadedKbytes = WrappingAdd(stats.DownloadedKbytes, totals.DownloadedBytes / 1024);
+  stats.TotalDownloads = WrappingAdd(stats.TotalDownloads, totals.Downloads);
+  totals.Bytes = 0;
+  totals.Files = 0;
+  totals.DownloadedBytes = 0;
+  totals.Downloads = 0;
+}
+
+void WalkAreas(RunState& run) {
+  AreaTotals totals;
+  dos::BinaryFile areas;
+  IO_CHECK(areas.OpenRead(run.paths, (run.stats.ProBoardDir + common::kFileCfgName).view()));
+  common::FileAreaRecord record;
+  for (;;) {
+    bool atEnd = false;
+    IO_CHECK(areas.AtEnd(atEnd));
+    if (atEnd) break;
+    IO_CHECK(ReadFileAreaRecord(areas, record));
+    // Every record takes a number, nameless and excluded ones too.
+    totals.AreaNumber = static_cast<std::uint16_t>(totals.AreaNumber + 1);
+    totals.AreaName = common::CStringToText(record.Name, sizeof record.Name - 1);
+    if (totals.AreaName.empty()) continue;
+    if (!common::IsAreaIncluded(run.includeSet, totals.AreaNumber)) continue;
+
+    WriteProgressStart(totals);
+    const ShortString listingPath =
+        common::CStringToText(record.ListingPath, sizeof record.ListingPath - 1);
+    const ShortString fileDir =
+        common::AddBackslash(common::CStringToText(record.FilePath, sizeof record.FilePath - 1));
+    WriteAreaHeader(run.allfiles, totals);
+    ProcessAreaListing(run, listingPath, fileDir, record.SizeDateInListing, totals);
+    WriteAreaFooter(run.allfiles, totals);
+    WriteProgressEnd(totals);
+    AddAreaTotals(run.stats, totals);
+  }
+  IO_CHECK(areas.Close());
+}
+
 }  // namespace lister

@@ -1,6 +1,49 @@
 #include "lister/request_list.h"
 
-// Not built yet: the step's owner replaces this stub.
+#include "common/console_output.h"
+#include "common/file_area_record.h"
+#include "common/io_check.h"
+#include "common/text_helpers.h"
+#include "lister/area_walk.h"
+#include "platform/dos/binary_file.h"
+#include "platform/dos/text_writer.h"
+
 namespace lister {
-void WriteRequestList(RunState&) {}
+
+namespace {
+
+constexpr std::uint8_t kYellow = 14;
+
+}  // namespace
+
+void WriteRequestList(RunState& run) {
+  const ShortString fileName = common::NameText(run.settings.FreqlistFileName);
+  if (fileName.empty()) return;
+
+  dos::TextWriter freqlist;
+  if (freqlist.Create(run.paths, fileName.view()) != 0) {
+    common::FatalError(ShortString("Cannot create the FrontDoor Freqlist: \"") + fileName + '"',
+                       true);
+  }
+  common::CurrentConsole().console->Write("\r\n");
+  common::WriteColoured(kYellow, common::Centre("Creating FrontDoor Freqlist...", 72));
+
+  dos::BinaryFile areas;
+  IO_CHECK(areas.OpenRead(run.paths, (run.stats.ProBoardDir + common::kFileCfgName).view()));
+  common::FileAreaRecord record;
+  for (;;) {
+    bool atEnd = false;
+    IO_CHECK(areas.AtEnd(atEnd));
+    if (atEnd) break;
+    IO_CHECK(ReadFileAreaRecord(areas, record));
+    // Every named area can be requested, whether or not the lists include it.
+    if (common::CStringToText(record.Name, sizeof record.Name - 1).empty()) continue;
+    const ShortString dir =
+        common::AddBackslash(common::CStringToText(record.FilePath, sizeof record.FilePath - 1));
+    IO_CHECK(freqlist.WriteLine(dir.view()));
+  }
+  IO_CHECK(areas.Close());
+  IO_CHECK(freqlist.Close());
+}
+
 }  // namespace lister
