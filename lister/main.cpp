@@ -1,0 +1,51 @@
+#include <csignal>
+#include <memory>
+#include <string>
+
+#include "common/console_output.h"
+#include "common/run_end.h"
+#include "lister/run_driver.h"
+#include "platform/console/byte_sink.h"
+#include "platform/console/renderers.h"
+#include "platform/console/text_console.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/environment.h"
+#include "platform/dos/path_resolver.h"
+
+int main() {
+  // Under cron or in a pipe whose reader has gone, the lists still matter more than the
+  // screen: a failed console write is dropped instead of killing the run.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  console::FdSink out(1);
+  std::unique_ptr<console::ConsoleRenderer> renderer = console::StdoutIsCapableTerminal()
+                                                           ? console::MakeLiveRenderer(out)
+                                                           : console::MakeTranscriptRenderer(out);
+  console::TextConsole screen(renderer.get());
+  dos::Clock clock;
+
+  common::RunEnded end;
+  {
+    dos::PathResolver paths(dos::SystemEnv);
+    lister::RunState run(paths, clock, dos::SystemEnv);
+    common::ConsoleContext context;
+    context.console = &screen;
+    context.clock = &clock;
+    context.programName = run.programName;
+    context.programVersion = run.programVersion;
+    common::ConsoleScope scope(context);
+    try {
+      lister::RunLister(run);
+    } catch (const common::RunEnded& ended) {
+      end = ended;
+    }
+    screen.Finish();
+    // Leaving this block destroys the list outputs, which hands their buffered text to the
+    // files; an output whose own write failed keeps what the disk took and gets no more.
+  }
+  if (!end.report.empty()) {
+    out.Write(end.report);
+    out.Flush();
+  }
+  return end.exitCode;
+}

@@ -1,0 +1,28 @@
+#include "lister/run_driver.h"
+
+#include "common/console_output.h"
+#include "lister/ansi_statistics.h"
+#include "lister/area_walk.h"
+#include "lister/close_lists.h"
+#include "lister/list_banners.h"
+#include "lister/load_settings.h"
+#include "lister/proboard_data.h"
+#include "lister/request_list.h"
+
+namespace lister {
+
+void RunLister(RunState& run) {
+  common::StartBanner(run.programName, run.programVersion);
+  common::DrawFrame();
+  LoadSettings(run);
+  ReadProBoardData(run);
+  WriteListHeads(run);
+  WalkAreas(run);
+  WriteListTails(run);
+  CloseLists(run);
+  WriteAnsiStatistics(run);
+  WriteRequestList(run);
+  common::ClosingLine(run.programName, run.programVersion);
+}
+
+}  // namespace lister
