@@ -34,12 +34,17 @@ class LiveRenderer final : public ConsoleRenderer {
 
   void CellsChanged(const CellGrid& grid) override {
     Adopt(grid);
+    grid_ = &grid;
     for (int y = 0; y < grid.Height(); ++y) {
       if (grid.IsDamaged(y)) damaged_[static_cast<std::size_t>(y)] = true;
     }
   }
 
-  void Bell() override { buffer_ += '\a'; }
+  void Bell() override {
+    if (grid_ != nullptr) Draw(*grid_);  // the bell rings after what came before it is shown
+    buffer_ += '\a';
+    Send();
+  }
 
   void Flush(const CellGrid& grid) override {
     if (finished_) return;
@@ -100,6 +105,7 @@ class LiveRenderer final : public ConsoleRenderer {
   }
 
   ByteSink& out_;
+  const CellGrid* grid_ = nullptr;  // the console's grid, which outlives its renderer calls
   std::string buffer_;
   std::vector<Cell> shown_;
   std::vector<bool> damaged_;
