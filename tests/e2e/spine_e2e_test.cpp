@@ -1,0 +1,181 @@
+// Whole runs of the built Lorvane: settings, list creation, the transcript's banner and
+// closing line, the runtime-error report and the exit codes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+// CP437 0xE2 and 0xFE as the transcript's UTF-8.
+const std::string kGamma = "\xCE\x93";
+const std::string kSquare = "\xE2\x96\xA0";
+const std::string kProgram = "Lorvane v0.9" + kGamma;
+
+std::string BannerLine(const std::string& when) {
+  return kProgram + ", by Quennic, started on " + when + "\n";
+}
+const std::string kClosingLine = "Thank you for using " + kProgram + ", active for 0 seconds\n";
+std::string ErrorLines(const std::string& message) { return "\n" + kSquare + " ERROR : " + message + "\n"; }
+
+// Offsets of SETUP.CFG's name fields.
+constexpr std::size_t kAllfiles = 0;
+constexpr std::size_t kNewfiles = 81;
+
+class SetupCfg {
+ public:
+  explicit SetupCfg(std::size_t size = 9006) : bytes_(size, '\0') {}
+  // lengthByte defaults to the text's length; a larger one stands for a damaged field.
+  SetupCfg& Name(std::size_t offset, const std::string& text, std::optional<int> lengthByte = {}) {
+    bytes_[offset] = static_cast<char>(lengthByte.value_or(static_cast<int>(text.size())));
+    bytes_.replace(offset + 1, text.size(), text);
+    return *this;
+  }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+class LorvaneRun : public ::testing::Test {
+ protected:
+  LorvaneRun() {
+    fs::create_directories(work());
+    // The smallest ProBoard directory that lets a run get past ProBoard's files.
+    std::string config(1390, '\0');
+    std::string userDir = pb().string();
+    config.replace(239, userDir.size(), userDir);
+    config.replace(1354, 9, "SPINE BBS");
+    dir_.Write("pb/TIMELOG.PRO", std::string(345, '\0'));
+    dir_.Write("pb/CONFIG.PRO", config);
+    dir_.Write("pb/USERSPB.BBS", "");
+    dir_.Write("pb/FILECFG.PRO", "");
+  }
+
+  fs::path work() const { return dir_ / "work"; }
+  fs::path pb() const { return dir_ / "pb"; }
+  void WriteSetup(const SetupCfg& cfg) { dir_.Write("work/SETUP.CFG", cfg.bytes()); }
+
+  testing_support::ProgramResult Run(const std::string& fakeTime = "1995-03-06 09:05:00") {
+    testing_support::ProgramRun run;
+    run.binary = LORVANE_BINARY;
+    run.workDir = work();
+    run.env = testing_support::FakeTimeEnvironment(fakeTime);
+    run.env.push_back("PROBOARD=" + pb().string());
+    testing_support::ProgramResult result = testing_support::RunProgram(run);
+    EXPECT_EQ(result.signal, 0) << result.err;
+    return result;
+  }
+
+  std::vector<std::string> WorkFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(work())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempDir dir_;
+};
+
+const std::string kMonday = "Monday, 6-3-1995 at 9:05";
+
+TEST_F(LorvaneRun, WithoutSetupCfgCreatesNothing) {
+  auto result = Run();
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, BannerLine(kMonday) + ErrorLines("Cannot find SETUP.CFG") + kClosingLine);
+  EXPECT_TRUE(WorkFiles().empty());
+}
+
+TEST_F(LorvaneRun, ShortSetupCfgEndsWithRuntimeError100) {
+  WriteSetup(SetupCfg(9005).Name(kAllfiles, "ALL.TXT"));
+  auto result = Run();
+  EXPECT_EQ(result.exitCode, 100);
+  const std::string banner = BannerLine(kMonday);
+  ASSERT_EQ(result.out.substr(0, banner.size()), banner);
+  std::string report = result.out.substr(banner.size());
+  EXPECT_TRUE(std::regex_match(report, std::regex("Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+      << report;
+  EXPECT_EQ(WorkFiles(), std::vector<std::string>{"SETUP.CFG"});
+}
+
+TEST_F(LorvaneRun, BytesAfter9006AreIgnored) {
+  SetupCfg cfg(9007);
+  cfg.Name(kAllfiles, "ALL.TXT");
+  WriteSetup(cfg);
+  auto result = Run("1995-03-05 14:09:00");
+  EXPECT_EQ(result.exitCode, 0);
+  const std::string banner = BannerLine("Sunday, 5-3-1995 at 14:09");
+  EXPECT_EQ(result.out.substr(0, banner.size()), banner);
+  ASSERT_GE(result.out.size(), kClosingLine.size());
+  EXPECT_EQ(result.out.substr(result.out.size() - kClosingLine.size()), kClosingLine);
+  EXPECT_TRUE(fs::exists(work() / "ALL.TXT"));
+}
+
+// The failures that LoadSettings reports: the exact transcript and which lists it leaves.
+struct SettingsFailure {
+  const char* title;
+  SetupCfg cfg;
+  std::string message;
+  std::vector<std::string> filesAfter;  // of the work folder, sorted
+};
+
+TEST_F(LorvaneRun, SettingsFailuresEndWithTheirMessage) {
+  const std::string name80 = "NODIR\\" + std::string(74, 'A');
+  const SettingsFailure cases[] = {
+      {"no Allfiles name", SetupCfg().Name(kNewfiles, "NEW.TXT"), "Allfiles FileName not specified",
+       {"SETUP.CFG"}},
+      {"Allfiles in a missing folder", SetupCfg().Name(kAllfiles, "NODIR\\ALL.TXT"),
+       "Cannot create the Allfiles FileName: \"NODIR\\ALL.TXT\"", {"SETUP.CFG"}},
+      {"80-character name used whole", SetupCfg().Name(kAllfiles, name80),
+       "Cannot create the Allfiles FileName: \"" + name80 + "\"", {"SETUP.CFG"}},
+      {"length byte above 80 reads 80", SetupCfg().Name(kAllfiles, name80, 200),
+       "Cannot create the Allfiles FileName: \"" + name80 + "\"", {"SETUP.CFG"}},
+      {"Newfiles in a missing folder",
+       SetupCfg().Name(kAllfiles, "ALL.TXT").Name(kNewfiles, "NODIR/NEW.TXT"),
+       "Cannot create the Newfiles FileName: \"NODIR/NEW.TXT\"", {"ALL.TXT", "SETUP.CFG"}},
+  };
+  for (const SettingsFailure& c : cases) {
+    SCOPED_TRACE(c.title);
+    fs::remove_all(work());
+    fs::create_directories(work());
+    WriteSetup(c.cfg);
+    auto result = Run();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, BannerLine(kMonday) + ErrorLines(c.message) + kClosingLine);
+    EXPECT_EQ(WorkFiles(), c.filesAfter);
+  }
+}
+
+TEST_F(LorvaneRun, FailedNewfilesLeavesAnEmptiedAllfilesList) {
+  dir_.Write("work/ALL.TXT", "the list of an earlier run\r\n");
+  WriteSetup(SetupCfg().Name(kAllfiles, "ALL.TXT").Name(kNewfiles, "NODIR\\NEW.TXT"));
+  auto result = Run();
+  EXPECT_EQ(result.exitCode, 0);
+  ASSERT_TRUE(fs::exists(work() / "ALL.TXT"));
+  EXPECT_EQ(fs::file_size(work() / "ALL.TXT"), 0u);
+}
+
+TEST_F(LorvaneRun, NormalRunShowsBannerAndClosingLineAndCreatesBothLists) {
+  dir_.Write("work/all.txt", "old");  // an existing entry of another case is reused
+  WriteSetup(SetupCfg().Name(kAllfiles, "ALL.TXT").Name(kNewfiles, "NEW.TXT"));
+  auto result = Run();
+  EXPECT_EQ(result.exitCode, 0) << result.out;
+  const std::string banner = BannerLine(kMonday);
+  EXPECT_EQ(result.out.substr(0, banner.size()), banner);
+  ASSERT_GE(result.out.size(), kClosingLine.size());
+  EXPECT_EQ(result.out.substr(result.out.size() - kClosingLine.size()), kClosingLine);
+  EXPECT_EQ(result.out.find("ERROR"), std::string::npos) << result.out;
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"NEW.TXT", "SETUP.CFG", "all.txt"}));
+}
+
+}  // namespace
