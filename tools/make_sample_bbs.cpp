@@ -1,0 +1,557 @@
+// make_sample_bbs: writes a ProBoard installation for trying Lorvane and for benchmarks.
+//
+//   make_sample_bbs <folder> [--areas N] [--entries M] [--disk-share PERCENT]
+//                   [--missing PERCENT] [--seed S]
+//
+// The folder stands for drive C: of a DOS machine. ProBoard lives in C:\PB, the file areas
+// in C:\FILES\..., SETUP.CFG in the folder itself (Lorvane's current directory). Every path
+// in the ProBoard files is a DOS path, so a run needs the two variables this tool prints on
+// standard output (eval them). Dates are relative to today, so the Newfiles list (14 days)
+// is never empty. Everything streams: a million entries take seconds and little memory.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/file_area_record.h"
+#include "common/setup_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+
+// A file written through a large buffer of its own.
+class OutFile {
+ public:
+  explicit OutFile(const fs::path& path) : path_(path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd_ < 0) Fail("cannot create " + path.string() + ": " + std::strerror(errno));
+    buffer_.reserve(kBuffer);
+  }
+  ~OutFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OutFile(const OutFile&) = delete;
+  OutFile& operator=(const OutFile&) = delete;
+
+  void Put(std::string_view bytes) {
+    if (buffer_.size() + bytes.size() > kBuffer) Drain();
+    buffer_.append(bytes);
+  }
+  void Line(std::string_view bytes) {
+    Put(bytes);
+    Put("\r\n");
+  }
+  void Close() {
+    Drain();
+    if (::close(fd_) != 0) Fail("cannot close " + path_.string());
+    fd_ = -1;
+  }
+
+ private:
+  static constexpr std::size_t kBuffer = 1 << 20;
+  void Drain() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+      ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+      if (n <= 0) Fail("cannot write " + path_.string() + ": " + std::strerror(errno));
+      done += static_cast<std::size_t>(n);
+    }
+    buffer_.clear();
+  }
+  fs::path path_;
+  int fd_ = -1;
+  std::string buffer_;
+};
+
+void WriteBinary(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  OutFile out(path);
+  out.Put(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  out.Close();
+}
+
+void PutLe(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint64_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// A NUL-terminated text field; text longer than the field fills it without a NUL.
+void PutText(std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t field, std::string_view text) {
+  std::copy_n(text.begin(), std::min(field, text.size()), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+std::string Num(std::uint64_t value) {
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, end);
+}
+
+std::string Two(unsigned value) { return std::string(1, char('0' + value / 10 % 10)) + char('0' + value % 10); }
+
+struct Options {
+  fs::path folder;
+  int areas = 7;
+  int entries = 14;
+  int diskShare = 40;
+  int missing = 8;
+  std::uint64_t seed = 1;
+};
+
+[[noreturn]] void Usage() {
+  std::fputs(
+      "usage: make_sample_bbs <folder> [--areas N] [--entries M] [--disk-share PERCENT]\n"
+      "                       [--missing PERCENT] [--seed S]\n"
+      "  --areas N         listed file areas (default 7; one nameless and one excluded\n"
+      "                    record come on top)\n"
+      "  --entries M       file entries per area (default 14)\n"
+      "  --disk-share P    percent of the areas whose sizes and dates come from disk (40)\n"
+      "  --missing P       percent of a disk area's listed files left off the disk (8)\n"
+      "  --seed S          seed of the generated names, sizes and ages (1)\n",
+      stderr);
+  std::exit(2);
+}
+
+long ParseNumber(const char* text, long low, long high) {
+  char* end = nullptr;
+  errno = 0;
+  long value = std::strtol(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || value < low || value > high) Usage();
+  return value;
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  bool haveFolder = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](long low, long high) {
+      if (i + 1 >= argc) Usage();
+      return ParseNumber(argv[++i], low, high);
+    };
+    if (a == "--areas") o.areas = static_cast<int>(value(1, 60000));
+    else if (a == "--entries") o.entries = static_cast<int>(value(0, 50'000'000));
+    else if (a == "--disk-share") o.diskShare = static_cast<int>(value(0, 100));
+    else if (a == "--missing") o.missing = static_cast<int>(value(0, 100));
+    else if (a == "--seed") o.seed = static_cast<std::uint64_t>(value(0, 0x7FFFFFFF));
+    else if (a == "-h" || a == "--help") Usage();
+    else if (!a.empty() && a[0] == '-') Usage();
+    else if (!haveFolder) o.folder = argv[i], haveFolder = true;
+    else Usage();
+  }
+  if (!haveFolder) Usage();
+  return o;
+}
+
+// ---- calendar: ages in days before today, as listing dates, disk dates and time stamps
+
+struct Day {
+  std::string monthFirst;  // mm-dd-yy, as listings write it
+  std::time_t noon;        // local noon of that day
+};
+
+class Calendar {
+ public:
+  static constexpr int kDays = 3000;
+  Calendar() {
+    std::time_t now = std::time(nullptr);
+    std::tm today{};
+    localtime_r(&now, &today);
+    days_.reserve(kDays);
+    for (int age = 0; age < kDays; ++age) {
+      std::tm t{};
+      t.tm_year = today.tm_year;
+      t.tm_mon = today.tm_mon;
+      t.tm_mday = today.tm_mday - age;
+      t.tm_hour = 12;
+      t.tm_isdst = -1;
+      std::time_t noon = std::mktime(&t);
+      days_.push_back({Two(unsigned(t.tm_mon + 1)) + "-" + Two(unsigned(t.tm_mday)) + "-" +
+                           Two(unsigned(t.tm_year % 100)),
+                       noon});
+    }
+  }
+  const Day& Ago(int age) const { return days_[static_cast<std::size_t>(std::clamp(age, 0, kDays - 1))]; }
+
+ private:
+  std::vector<Day> days_;
+};
+
+// ---- what the areas hold
+
+struct AreaKind {
+  const char* name;  // CP437
+  const char* dir;
+  const char* stem;  // of generated file names
+};
+
+// Names as sysops gave them; one with a CP437 letter, one longer than the 29 columns.
+constexpr std::array<AreaKind, 16> kAreaKinds{{
+    {"Utilities", "UTIL", "UTL"},
+    {"Games & Entertainment", "GAMES", "GAM"},
+    {"Communications", "COMM", "COM"},
+    {"Text Files & Documents", "docs", "DOC"},
+    {"\x9A" "bersetzungen (German)", "GERMAN", "GER"},
+    {"Programming - C and Pascal", "PROG", "PRG"},
+    {"Graphics, GIF and Pictures", "GRAPH", "GFX"},
+    {"BBS Doors and Utilities", "DOORS", "DOR"},
+    {"Windows 3.1 Programs", "WIN", "WIN"},
+    {"OS/2 Shareware", "OS2", "OS2"},
+    {"Sound, Music and MOD Files", "SOUND", "SND"},
+    {"Hamradio and Electronics", "HAM", "HAM"},
+    {"FidoNet Nodelists and Policies", "NODELIST", "NOD"},
+    {"Anti-Virus Tools", "VIRUS", "VIR"},
+    {"Business and Finance", "BUSINESS", "BIZ"},
+    {"Education", "EDU", "EDU"},
+}};
+
+// Classic names for the first files of an area; later ones are generated.
+constexpr std::array<const char*, 24> kFileNames{{
+    "PKZ204G.EXE", "ARJ241A.EXE", "LHA213.EXE",  "TELIX322.ZIP", "QMPRO151.ZIP", "DSZ0920.ZIP",
+    "4DOS50.ZIP",  "LIST90.ZIP",  "MCAFEE.ZIP",  "FDSETUP.ZIP",  "BNU170.ZIP",   "X00V124.ZIP",
+    "READ.ME",     "NEWUSER.TXT", "RULES.DOC",   "DOOM12.ZIP",   "WOLF3D.ZIP",   "TETRIS",
+    "GIFLINK.ZIP", "VPIC60.ZIP",  "TP7FAQ.TXT",  "NODEDIFF.A23", "SCAN112.ZIP",  "LISTEN!.ZIP",
+}};
+
+constexpr std::array<const char*, 40> kWords{{
+    "shareware", "utility", "for",     "the",       "BBS",     "sysop",  "with",     "full",
+    "source",    "code",    "fast",    "archiver",  "version", "update", "menu",     "driven",
+    "ANSI",      "colour",  "support", "FOSSIL",    "driver",  "door",   "game",     "multi-node",
+    "registered", "demo",   "of",      "and",       "new",     "release", "fixes",   "bugs",
+    "caf\x82",   "r\x82sum\x82", "\xAEhalf\xAF", "2\xFD", "editor", "viewer", "players", "online",
+}};
+
+// Five characters that stay unique within an area: decimal while it fits, then base 36.
+std::string Serial(int entry) {
+  if (entry < 100000) {
+    std::string digits = Num(std::uint64_t(entry));
+    return std::string(5 - digits.size(), '0') + digits;
+  }
+  std::string out(5, '0');
+  for (int i = 4, v = entry; i >= 0; --i, v /= 36) out[std::size_t(i)] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[v % 36];
+  return out;
+}
+
+std::string Upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) { return char(std::toupper(static_cast<unsigned char>(c))); });
+  return text;
+}
+
+constexpr std::array<const char*, 20> kPhrases{{
+    "Fast file archiver with full source code", "ANSI/AVATAR terminal program, ZMODEM and scripts",
+    "FOSSIL driver for multi-node boards", "Shareware adventure door game for ProBoard",
+    "Virus scanner, signatures of last month", "Nodelist of zone 2, weekly update",
+    "Text editor with macros and colour syntax", "GIF and PCX viewer for VGA and SVGA",
+    "Turbo Pascal 7 frequently asked questions", "Offline mail reader, QWK and Blue Wave",
+    "Caf\x82 menu screens in ANSI, 25 lines", "MOD player for the Sound Blaster",
+    "Disk cache and memory manager utilities", "Ham radio logbook with QSL card printing",
+    "Home budget and cheque book manager", "Maths tutor for ages 8 to 12",
+    "Up/download ratio checker for sysops", "Mailer for FidoNet, EMSI and WaZOO",
+    "Ren\x82 Meyer's collection of \xAEtop\xAF ANSI art", "Windows 3.1 screen saver, 256 colours",
+}};
+
+class Generator {
+ public:
+  Generator(const Options& o, const Calendar& cal) : opt_(o), cal_(cal), rng_(o.seed) {}
+
+  int Pick(int below) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(below)); }
+  bool Chance(int percent) { return Pick(100) < percent; }
+
+  std::string Words(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      if (i) text += (Chance(6) ? "  " : " ");  // double blanks survive the wrapping
+      text += kWords[static_cast<std::size_t>(Pick(int(kWords.size())))];
+    }
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+  }
+
+  std::string Phrase() { return kPhrases[static_cast<std::size_t>(Pick(int(kPhrases.size())))]; }
+
+  // A short description mostly; every fifth one is long enough to wrap.
+  std::string Description() {
+    if (!Chance(20)) return Chance(70) ? Phrase() : Words(2 + Pick(6));
+    return Phrase() + ". " + Phrase() + ", " + Words(4 + Pick(10));
+  }
+
+  // Every sixth file is new (0..13 days), the others are up to eight years old.
+  int Age(int entry) { return entry % 6 == 0 ? Pick(14) : 14 + Pick(Calendar::kDays - 14); }
+
+  std::uint64_t Size() {
+    int bits = 8 + Pick(14);  // 256 bytes .. 2 MiB, as on a 1990s board
+    return (std::uint64_t{1} << bits) + rng_() % (std::uint64_t{1} << bits);
+  }
+
+  std::string Counter() {
+    int c = Pick(10);
+    if (c < 4) return "";
+    if (c < 7) return "[" + Num(std::uint64_t(Pick(10))) + "]";
+    if (c < 9) return "[" + Num(std::uint64_t(10 + Pick(990))) + "]";
+    return "[" + Num(std::uint64_t(1000 + Pick(90000))) + "]";
+  }
+
+  std::string FileName(const AreaKind& kind, int area, int entry, bool lower) {
+    std::string name;
+    if (entry < int(kFileNames.size()) && opt_.entries <= int(kFileNames.size())) {
+      name = kFileNames[static_cast<std::size_t>((entry + area * 5) % int(kFileNames.size()))];
+    } else {
+      name = kind.stem + Serial(entry);
+      static constexpr const char* kExt[] = {".ZIP", ".ARJ", ".LZH", ".EXE", ".TXT"};
+      name += kExt[entry % 5];
+    }
+    if (lower) std::transform(name.begin(), name.end(), name.begin(), [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); });
+    return name;
+  }
+
+  const Options& opt_;
+  const Calendar& cal_;
+  std::mt19937_64 rng_;
+};
+
+struct AreaPlan {
+  std::string name;     // empty for the nameless record
+  std::string dosDir;   // C:\FILES\UTIL
+  std::string hostDir;  // relative to the folder
+  bool diskFormat = false;
+  bool included = true;
+  bool lowerCaseFiles = false;  // a DOS copy whose names came out in lower case
+};
+
+std::vector<AreaPlan> PlanAreas(const Options& o) {
+  std::vector<AreaPlan> plan;
+  int listed = 0;
+  int diskAreas = 0;
+  for (int record = 1; listed < o.areas || plan.size() < 6; ++record) {
+    AreaPlan a;
+    if (record == 3) {  // a record that holds no area, but takes a number
+      a.dosDir = "C:\\FILES\\OLD";
+      plan.push_back(a);
+      continue;
+    }
+    bool excluded = record == 6;
+    int k = excluded ? 0 : listed;
+    const AreaKind& kind = kAreaKinds[static_cast<std::size_t>(k % int(kAreaKinds.size()))];
+    std::string suffix = excluded ? "" : (k >= int(kAreaKinds.size()) ? " " + Num(std::uint64_t(k + 1)) : "");
+    std::string dir = excluded ? "SYSOP" : kind.dir;
+    if (k >= int(kAreaKinds.size())) dir = dir.substr(0, 3) + Num(std::uint64_t(k + 1));
+    a.name = excluded ? "Sysop Only - Private" : kind.name + suffix;
+    a.hostDir = "FILES/" + dir;
+    a.dosDir = "C:\\FILES\\" + Upper(dir);
+    a.included = !excluded;
+    if (!excluded) {
+      // Spread the disk-format areas evenly.
+      a.diskFormat = (listed + 1) * o.diskShare / 100 > listed * o.diskShare / 100;
+      if (a.diskFormat) ++diskAreas;
+      a.lowerCaseFiles = a.diskFormat && diskAreas == 2 && o.entries <= 200;
+      ++listed;
+    }
+    plan.push_back(a);
+    if (listed >= o.areas && plan.size() >= 6) break;
+  }
+  return plan;
+}
+
+struct Counts {
+  std::uint64_t entries = 0, filesOnDisk = 0, missing = 0, listingBytes = 0;
+};
+
+void MakeFileOnDisk(const fs::path& path, std::uint64_t size, std::time_t when, bool small) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) Fail("cannot create " + path.string() + ": " + std::strerror(errno));
+  // Sparse: the length is real, the blocks are not; big trees get tiny files.
+  if (::ftruncate(fd, static_cast<off_t>(small ? size % 4096 : size)) != 0) Fail("cannot size " + path.string());
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = when;
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  if (::futimens(fd, times) != 0) Fail("cannot date " + path.string());
+  ::close(fd);
+}
+
+void WriteListing(Generator& g, const Options& o, const AreaPlan& a, int areaIndex, const fs::path& root,
+                  Counts& counts) {
+  const fs::path dir = root / a.hostDir;
+  fs::create_directories(dir);
+  OutFile out(dir / "FILES.BBS");
+  const bool big = o.entries > 200;
+  const AreaKind& kind = kAreaKinds[static_cast<std::size_t>(areaIndex % int(kAreaKinds.size()))];
+  std::uint64_t bytes = 0;
+  auto line = [&](const std::string& text) {
+    out.Line(text);
+    bytes += text.size() + 2;
+  };
+  if (!big) {
+    line(" ------------- " + a.name + " -------------");
+    line("");
+  }
+  for (int e = 0; e < o.entries; ++e) {
+    const std::string name = g.FileName(kind, areaIndex, e, a.lowerCaseFiles);
+    const int age = g.Age(e);
+    const Day& day = g.cal_.Ago(age);
+    const std::uint64_t size = g.Size();
+    std::string counter = g.Counter();
+    std::string entry = name;
+    if (a.diskFormat) {
+      entry = Upper(name);  // the listing keeps the DOS name, whatever the disk holds
+      entry.resize(std::max<std::size_t>(entry.size() + 1, 13), ' ');
+      if (!counter.empty()) entry += counter + " ";
+      bool missing = o.missing > 0 && g.Chance(o.missing);
+      if (missing) {
+        ++counts.missing;
+      } else {
+        MakeFileOnDisk(dir / name, size, day.noon, big);
+        ++counts.filesOnDisk;
+      }
+    } else {
+      entry.resize(std::max<std::size_t>(entry.size() + 1, 13), ' ');
+      std::string sizeText = Num(size);
+      entry += std::string(sizeText.size() < 7 ? 7 - sizeText.size() : 0, ' ') + sizeText + "  " + day.monthFirst + "  ";
+      if (!counter.empty()) entry += counter + " ";
+    }
+    if (!g.Chance(3)) entry += g.Description();
+    line(entry);
+    ++counts.entries;
+    if (g.Chance(25)) line(std::string(31, ' ') + "| " + g.Words(3 + g.Pick(6)));
+    if (g.Chance(10)) line("+ " + g.Words(2 + g.Pick(5)));
+    if (g.Chance(3)) line("");
+  }
+  if (!big && areaIndex == 1) out.Put("\x1A");  // DOS editors ended text files so
+  out.Close();
+  counts.listingBytes += bytes;
+}
+
+void WriteTextFile(const fs::path& path, const std::vector<std::string>& lines) {
+  OutFile out(path);
+  for (const std::string& l : lines) out.Line(l);
+  out.Close();
+}
+
+std::vector<std::uint8_t> SetupCfg(const std::vector<AreaPlan>& plan) {
+  std::vector<std::uint8_t> cfg(common::kSetupCfgSize, 0);
+  auto name = [&](std::size_t offset, std::string_view text) {
+    cfg[offset] = static_cast<std::uint8_t>(text.size());
+    PutText(cfg, offset + 1, 80, text);
+  };
+  using S = common::SetupSettings;
+  name(offsetof(S, AllfilesFileName), "ALLFILES.TXT");
+  name(offsetof(S, NewfilesFileName), "NEWFILES.TXT");
+  PutLe(cfg, offsetof(S, DaysInNewfiles), 14, 4);
+  name(offsetof(S, AnsiFileName), "FILESTAT.ANS");
+  name(offsetof(S, AllfilesHeaderFileName), "C:\\PB\\TXT\\ALLHEAD.TXT");
+  name(offsetof(S, AllfilesFooterFileName), "C:\\PB\\TXT\\ALLFOOT.TXT");
+  name(offsetof(S, NewfilesHeaderFileName), "C:\\PB\\TXT\\NEWHEAD.TXT");
+  name(offsetof(S, NewfilesFooterFileName), "C:\\PB\\TXT\\NEWFOOT.TXT");
+  name(offsetof(S, AnsiHeaderFileName), "C:\\PB\\TXT\\STATHEAD.ANS");
+  name(offsetof(S, AnsiFooterFileName), "C:\\PB\\TXT\\STATFOOT.ANS");
+  name(offsetof(S, FreqlistFileName), "FDFREQ.LST");
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const std::size_t area = i + 1;  // 1-based record number
+    if (plan[i].name.empty() || !plan[i].included) continue;
+    cfg[sizeof(S) + area / 8] = static_cast<std::uint8_t>(cfg[sizeof(S) + area / 8] | (0x80 >> (area % 8)));
+  }
+  return cfg;
+}
+
+std::vector<std::uint8_t> FileCfg(const std::vector<AreaPlan>& plan) {
+  using R = common::FileAreaRecord;
+  std::vector<std::uint8_t> bytes(plan.size() * sizeof(R), 0);
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const std::size_t at = i * sizeof(R);
+    const AreaPlan& a = plan[i];
+    PutText(bytes, at + offsetof(R, Name), 80, a.name);
+    PutText(bytes, at + offsetof(R, ListingPath), 80, a.name.empty() ? "" : a.dosDir + "\\FILES.BBS");
+    PutText(bytes, at + offsetof(R, FilePath), 80, a.dosDir);
+    bytes[at + offsetof(R, SizeDateInListing)] = a.diskFormat ? 0 : 1;
+  }
+  return bytes;
+}
+
+void WriteProBoardFiles(const fs::path& root, const std::vector<AreaPlan>& plan) {
+  const fs::path pb = root / "PB";
+  fs::create_directories(pb / "USERS");
+  fs::create_directories(pb / "TXT");
+
+  std::vector<std::uint8_t> timelog(400, 0);
+  PutLe(timelog, 0, 1461, 2);     // on-line days
+  PutLe(timelog, 341, 48213, 4);  // system calls
+  WriteBinary(pb / "TIMELOG.PRO", timelog);
+
+  std::vector<std::uint8_t> config(3000, 0);
+  PutText(config, 239, 61, "C:\\PB\\USERS");
+  PutText(config, 1354, 36, "The Lorvane Sample BBS");
+  WriteBinary(pb / "CONFIG.PRO", config);
+
+  static constexpr const char* kUsers[] = {"Lorvane Sample Sysop", "Ada Brenner", "Jan de Vries", "Mika Laine",
+                                           "Rosa Quint", "Tomas Ek", "Bea Lindqvist", "Karl-Heinz M\x81ller"};
+  const int users = 37;  // only the count of 711-byte records is read
+  std::vector<std::uint8_t> userFile(std::size_t(users) * 711, 0);
+  for (int u = 0; u < users; ++u)
+    PutText(userFile, std::size_t(u) * 711, 36, std::string(kUsers[u % 8]) + (u >= 8 ? " " + Num(std::uint64_t(u)) : ""));
+  WriteBinary(pb / "USERS" / "USERSPB.BBS", userFile);
+
+  WriteBinary(pb / "FILECFG.PRO", FileCfg(plan));
+
+  const std::string bar(60, '\xCD');
+  WriteTextFile(pb / "TXT" / "ALLHEAD.TXT", {"\xC9" + bar + "\xBB", "\xBA" "   All files of The Lorvane Sample BBS - call +1 555 0199 24h" "\xBA",
+                                             "\xC8" + bar + "\xBC", ""});
+  WriteTextFile(pb / "TXT" / "ALLFOOT.TXT", {"", "Files may be requested by FidoNet mailers at 2:280/1995."});
+  WriteTextFile(pb / "TXT" / "NEWHEAD.TXT", {"\xB2\xB1\xB0 Files of the last 14 days \xB0\xB1\xB2", ""});
+  WriteTextFile(pb / "TXT" / "NEWFOOT.TXT", {"", "Upload something new and get 3\xFD the download time."});
+  WriteTextFile(pb / "TXT" / "STATHEAD.ANS", {"\x1B[2J\x1B[0;1;33m  The Lorvane Sample BBS  \x1B[0m"});
+  WriteTextFile(pb / "TXT" / "STATFOOT.ANS", {"\x1B[0;37m  Press any key to continue\x1B[0m"});
+}
+
+int Run(const Options& o) {
+  const fs::path root = fs::absolute(o.folder);
+  fs::create_directories(root);
+  Calendar cal;
+  Generator g(o, cal);
+  const std::vector<AreaPlan> plan = PlanAreas(o);
+
+  Counts counts;
+  int areaIndex = 0;
+  for (const AreaPlan& a : plan) {
+    if (a.name.empty()) {
+      fs::create_directories(root / "FILES" / "OLD");
+      continue;
+    }
+    WriteListing(g, o, a, a.included ? areaIndex++ : 0, root, counts);
+  }
+  WriteProBoardFiles(root, plan);
+  WriteBinary(root / common::kSetupCfgName, SetupCfg(plan));
+
+  std::fprintf(stderr, "make_sample_bbs: %zu records (%d listed areas), %llu entries, %llu files on disk, %llu missing, %llu listing bytes in %s\n",
+               plan.size(), areaIndex, static_cast<unsigned long long>(counts.entries),
+               static_cast<unsigned long long>(counts.filesOnDisk), static_cast<unsigned long long>(counts.missing),
+               static_cast<unsigned long long>(counts.listingBytes), root.c_str());
+  // For eval: the folder is drive C:, ProBoard's directory is C:\PB.
+  std::string quoted = root.string();
+  for (std::size_t p = 0; (p = quoted.find('\'', p)) != std::string::npos; p += 4) quoted.replace(p, 1, "'\\''");
+  std::printf("export LORVANE_DRIVE_C='%s'\nexport PROBOARD='C:\\PB'\n", quoted.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(ParseOptions(argc, argv));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make_sample_bbs: %s\n", e.what());
+    return 1;
+  }
+}
