@@ -1,0 +1,95 @@
+#include "platform/dos/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "platform/dos/dos_error.h"
+
+namespace {
+
+struct TickCase {
+  std::int64_t ns;
+  std::int32_t ticks;
+};
+
+TEST(Clock, NanosecondsToTicksIsExactFloor) {
+  // ticks = floor(ns * 1193180 / (65536 * 10^9)); one tick is 54925493.2198 ns.
+  const TickCase cases[] = {
+      {0, 0},
+      {54925493, 0},
+      {54925494, 1},
+      {1000000000, 18},       // 18.2065
+      {10000000000, 182},     // 182.065
+      {3600000000000, 65543},  // 65543.33
+      {86400000000000, 1573040},  // a day: 1573040.04, the PC's 0x1800B0
+      // 2^32 + 5 ticks begin at ceil((2^32 + 5) * 65536e9 / 1193180) ns; 32 bits keep 5.
+      {235903197370334736, 5},
+      {235903197370334735, 4},
+      {-1, -1},  // floor, not truncation
+  };
+  for (const TickCase& c : cases) EXPECT_EQ(dos::NanosecondsToTicks(c.ns), c.ticks) << c.ns;
+}
+
+TEST(Clock, TickDifferencesGiveTheClosingLineSeconds) {
+  // The closing line turns ticks back into seconds; 18 ticks are 0 s, 19 are 1 s.
+  std::int32_t start = dos::NanosecondsToTicks(123456789000);
+  std::int32_t end = dos::NanosecondsToTicks(123456789000 + 1000000000);
+  EXPECT_EQ(end - start, 18);
+}
+
+TEST(Clock, TicksAdvanceWithTheMonotonicClock) {
+  dos::Clock clock;
+  std::int32_t first = clock.Ticks();
+  std::this_thread::sleep_for(std::chrono::milliseconds(330));  // 6 ticks
+  std::int32_t second = clock.Ticks();
+  std::int32_t elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(second) -
+                                                   static_cast<std::uint32_t>(first));
+  EXPECT_GE(elapsed, 6);
+  EXPECT_LT(elapsed, 60);
+}
+
+TEST(Clock, NowIsTheLocalTimeOfTheSystemClock) {
+  dos::Clock clock;
+  std::time_t before = std::time(nullptr);
+  dos::LocalDateTime now = clock.Now();
+  std::time_t after = std::time(nullptr);
+  dos::LocalDateTime a = dos::ToLocalDateTime(before);
+  dos::LocalDateTime b = dos::ToLocalDateTime(after);
+  auto same = [](const dos::LocalDateTime& x, const dos::LocalDateTime& y) {
+    return x.year == y.year && x.month == y.month && x.day == y.day &&
+           x.dayOfWeek == y.dayOfWeek && x.hour == y.hour && x.minute == y.minute &&
+           x.second == y.second;
+  };
+  EXPECT_TRUE(same(now, a) || same(now, b));
+}
+
+TEST(Clock, ToLocalDateTimeFields) {
+  // 951868799 s is Tuesday 29 February 2000, 23:59:59 UTC; one hour east it is 1 March.
+  struct Want {
+    const char* tz;
+    std::uint16_t month, day, dayOfWeek, hour;
+  };
+  const char* saved = std::getenv("TZ");
+  std::string savedTz = saved ? saved : "";
+  for (Want w : {Want{"UTC0", 2, 29, 2, 23}, Want{"CET-1", 3, 1, 3, 0}}) {
+    setenv("TZ", w.tz, 1);
+    dos::LocalDateTime t = dos::ToLocalDateTime(951868799);
+    EXPECT_EQ(t.year, 2000) << w.tz;
+    EXPECT_EQ(t.month, w.month) << w.tz;
+    EXPECT_EQ(t.day, w.day) << w.tz;
+    EXPECT_EQ(t.dayOfWeek, w.dayOfWeek) << w.tz;
+    EXPECT_EQ(t.hour, w.hour) << w.tz;
+    EXPECT_EQ(t.minute, 59) << w.tz;
+    EXPECT_EQ(t.second, 59) << w.tz;
+  }
+  if (saved) {
+    setenv("TZ", savedTz.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+}
+
+}  // namespace

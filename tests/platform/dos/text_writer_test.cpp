@@ -1,0 +1,164 @@
+#include "platform/dos/text_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+
+#include "platform/dos/dos_error.h"
+#include "tests/platform/dos/fake_env.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using dos_test::Escaped;
+using dos_test::FakeEnv;
+using testing_support::TempDir;
+
+class Writer : public ::testing::Test {
+ protected:
+  Writer() : paths(FakeEnv({{"LORVANE_DRIVE_C", tmp.str()}})) {}
+  std::string Contents(std::string_view name) const { return TempDir::Read(tmp / name); }
+  TempDir tmp;
+  dos::PathResolver paths;
+};
+
+TEST_F(Writer, LinesEndWithCrLfAndPlainWritesAddNothing) {
+  {
+    dos::TextWriter out;
+    ASSERT_EQ(out.Create(paths, "C:\\OUT.TXT"), 0);
+    ASSERT_EQ(out.Write("a"), 0);
+    ASSERT_EQ(out.WriteLine("b"), 0);
+    ASSERT_EQ(out.WriteLine(""), 0);
+    ASSERT_EQ(out.Write(std::string("\xC9\xCD\n", 3)), 0);  // bytes go out as they are
+    ASSERT_EQ(out.Close(), 0);
+  }
+  EXPECT_EQ(Escaped(Contents("OUT.TXT")), Escaped("ab\r\n\r\n\xC9\xCD\n"));
+}
+
+TEST_F(Writer, MoreThanABufferArrivesWholeAndInOrder) {
+  std::string expected;
+  {
+    dos::TextWriter out;
+    ASSERT_EQ(out.Create(paths, "C:\\BIG.TXT"), 0);
+    for (int i = 0; i < 3000; ++i) {
+      std::string line = "line " + std::to_string(i);
+      ASSERT_EQ(out.WriteLine(line), 0);
+      expected += line + "\r\n";
+    }
+    std::string huge(3 * dos::TextWriter::kBufferSize + 7, 'h');
+    ASSERT_EQ(out.WriteLine(huge), 0);
+    expected += huge + "\r\n";
+    ASSERT_EQ(out.WriteLine("tail"), 0);
+    expected += "tail\r\n";
+  }  // the destructor flushes
+  EXPECT_EQ(Contents("BIG.TXT"), expected);
+}
+
+TEST_F(Writer, CreateEmptiesAnExistingFile) {
+  tmp.Write("OUT.TXT", "a much longer previous text");
+  dos::TextWriter out;
+  ASSERT_EQ(out.Create(paths, "C:\\OUT.TXT"), 0);
+  ASSERT_EQ(out.WriteLine("x"), 0);
+  ASSERT_EQ(out.Close(), 0);
+  EXPECT_EQ(Contents("OUT.TXT"), "x\r\n");
+}
+
+TEST_F(Writer, DiskFullIsError101FromFlushWriteAndClose) {
+  dos::TextWriter out;
+  ASSERT_EQ(out.Create(paths, "/dev/full"), 0);
+  ASSERT_EQ(out.WriteLine("buffered"), 0);
+  EXPECT_EQ(out.Flush(), dos::kDiskWriteError);
+  EXPECT_EQ(out.WriteLine("more"), dos::kDiskWriteError);
+  EXPECT_EQ(out.Close(), dos::kDiskWriteError);
+  EXPECT_FALSE(out.IsOpen());
+
+  dos::TextWriter big;
+  ASSERT_EQ(big.Create(paths, "\\dev\\full"), 0);
+  EXPECT_EQ(big.Write(std::string(2 * dos::TextWriter::kBufferSize, 'x')), dos::kDiskWriteError);
+}
+
+// A file size limit makes the disk "full" at a known byte: the write that crosses it is
+// taken in part, the next one fails.
+TEST_F(Writer, AfterAFailedWriteWhatTheDiskTookStaysAndNothingIsAdded) {
+  constexpr rlim_t kLimit = 10000;
+  const std::string line = std::string(98, 'x') + "\r\n";
+  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = kLimit;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+  int firstError = 0;
+  {
+    dos::TextWriter out;
+    ASSERT_EQ(out.Create(paths, "C:\\FULL.TXT"), 0);
+    for (int i = 0; i < 200 && firstError == 0; ++i) firstError = out.Write(line);
+    EXPECT_EQ(out.WriteLine("after the failure"), dos::kDiskWriteError);
+  }  // the destructor must not write again
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_EQ(firstError, dos::kDiskWriteError);
+  std::string written = Contents("FULL.TXT");
+  ASSERT_EQ(written.size(), kLimit);
+  std::string expected;
+  while (expected.size() < kLimit) expected += line;
+  EXPECT_EQ(written, expected.substr(0, kLimit));
+}
+
+struct AppendCase {
+  std::string name;
+  std::string before;
+  std::string after;  // once "new" was appended as a line
+};
+
+void PrintTo(const AppendCase& c, std::ostream* os) { *os << c.name << ": " << dos_test::Preview(c.before); }
+
+std::vector<AppendCase> AppendCases() {
+  // A file of 138 bytes: its last 128 bytes start at index 10.
+  std::string zAt10 = std::string(10, 'c') + "\x1A" + std::string(127, 'd');
+  std::string zAt9 = std::string(9, 'c') + "\x1A" + std::string(128, 'd');
+  return {
+      {"Empty", "", "new\r\n"},
+      {"NoCtrlZ", "log\r\n", "log\r\nnew\r\n"},
+      {"CtrlZAtTheEnd", "log\r\n\x1A", "log\r\nnew\r\n"},
+      {"CtrlZWithTrailingBytes", "log\r\n\x1A" "junk", "log\r\nnew\r\n"},
+      {"FirstOfTwoCtrlZ", "x\x1Ay\x1Az", "xnew\r\n"},
+      {"CtrlZOnTheWindowsFirstByte", zAt10, std::string(10, 'c') + "new\r\n"},
+      {"CtrlZJustBeforeTheWindow", zAt9, zAt9 + "new\r\n"},
+      {"EarlyCtrlZStaysLateOneCut", "a\x1A" + std::string(200, 'b') + "\x1A" "c",
+       "a\x1A" + std::string(200, 'b') + "new\r\n"},
+  };
+}
+
+class AppendRules : public ::testing::TestWithParam<AppendCase> {};
+
+TEST_P(AppendRules, CutsAtTheFirstCtrlZOfTheLast128Bytes) {
+  const AppendCase& c = GetParam();
+  TempDir tmp;
+  tmp.Write("RUN.LOG", c.before);
+  dos::PathResolver paths(FakeEnv({{"LORVANE_DRIVE_C", tmp.str()}}));
+  {
+    dos::TextWriter log;
+    ASSERT_EQ(log.Append(paths, "C:\\run.log"), 0);
+    ASSERT_EQ(log.WriteLine("new"), 0);
+    ASSERT_EQ(log.Close(), 0);
+  }
+  EXPECT_EQ(Escaped(TempDir::Read(tmp / "RUN.LOG")), Escaped(c.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Log, AppendRules, ::testing::ValuesIn(AppendCases()),
+                         [](const auto& param) { return param.param.name; });
+
+TEST_F(Writer, AppendNeedsAnExistingFile) {
+  dos::TextWriter log;
+  EXPECT_EQ(log.Append(paths, "C:\\MISSING.LOG"), dos::kFileNotFound);
+  EXPECT_EQ(log.Append(paths, "C:\\NODIR\\MISSING.LOG"), dos::kPathNotFound);
+  EXPECT_FALSE(log.IsOpen());
+  EXPECT_EQ(log.WriteLine("x"), dos::kFileNotOpen);
+  EXPECT_EQ(log.Close(), dos::kFileNotOpen);
+}
+
+}  // namespace
