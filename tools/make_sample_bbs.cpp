@@ -285,8 +285,16 @@ class Generator {
 
   // A short description mostly; every fifth one is long enough to wrap.
   std::string Description() {
-    if (!Chance(20)) return Chance(70) ? Phrase() : Words(2 + Pick(6));
+    if (!Chance(20)) return Chance(85) ? Phrase() : Words(2 + Pick(6));
     return Phrase() + ". " + Phrase() + ", " + Words(4 + Pick(10));
+  }
+
+  std::string Remark() {
+    static constexpr const char* kRemarks[] = {
+        "Requires a 386 and 4 MB of RAM", "Uploaded by the author", "Registered version on request",
+        "German and English documentation", "Works under DESQview and OS/2", "Includes sample scripts",
+        "Replaces all earlier versions", "Freeware for non-commercial use", "Needs VGA,  mouse optional"};
+    return kRemarks[Pick(9)];
   }
 
   // Every sixth file is new (0..13 days), the others are up to eight years old.
@@ -300,9 +308,9 @@ class Generator {
   std::string Counter() {
     int c = Pick(10);
     if (c < 4) return "";
-    if (c < 7) return "[" + Num(std::uint64_t(Pick(10))) + "]";
-    if (c < 9) return "[" + Num(std::uint64_t(10 + Pick(990))) + "]";
-    return "[" + Num(std::uint64_t(1000 + Pick(90000))) + "]";
+    if (c < 8) return "[" + Num(std::uint64_t(Pick(10))) + "]";
+    if (c < 9) return "[" + Num(std::uint64_t(10 + Pick(90))) + "]";
+    return "[" + Num(std::uint64_t(100 + Pick(1400))) + "]";
   }
 
   std::string FileName(const AreaKind& kind, int area, int entry, bool lower) {
@@ -425,8 +433,8 @@ void WriteListing(Generator& g, const Options& o, const AreaPlan& a, int areaInd
     if (!g.Chance(3)) entry += g.Description();
     line(entry);
     ++counts.entries;
-    if (g.Chance(25)) line(std::string(31, ' ') + "| " + g.Words(3 + g.Pick(6)));
-    if (g.Chance(10)) line("+ " + g.Words(2 + g.Pick(5)));
+    if (g.Chance(25)) line(std::string(31, ' ') + "| " + g.Remark());
+    if (g.Chance(10)) line("+ " + g.Remark());
     if (g.Chance(3)) line("");
   }
   if (!big && areaIndex == 1) out.Put("\x1A");  // DOS editors ended text files so
@@ -506,8 +514,9 @@ void WriteProBoardFiles(const fs::path& root, const std::vector<AreaPlan>& plan)
   WriteBinary(pb / "FILECFG.PRO", FileCfg(plan));
 
   const std::string bar(60, '\xCD');
-  WriteTextFile(pb / "TXT" / "ALLHEAD.TXT", {"\xC9" + bar + "\xBB", "\xBA" "   All files of The Lorvane Sample BBS - call +1 555 0199 24h" "\xBA",
-                                             "\xC8" + bar + "\xBC", ""});
+  std::string title = "  All files of The Lorvane Sample BBS, +1 555 0199, 24h";
+  title.resize(bar.size(), ' ');
+  WriteTextFile(pb / "TXT" / "ALLHEAD.TXT", {"\xC9" + bar + "\xBB", "\xBA" + title + "\xBA", "\xC8" + bar + "\xBC", ""});
   WriteTextFile(pb / "TXT" / "ALLFOOT.TXT", {"", "Files may be requested by FidoNet mailers at 2:280/1995."});
   WriteTextFile(pb / "TXT" / "NEWHEAD.TXT", {"\xB2\xB1\xB0 Files of the last 14 days \xB0\xB1\xB2", ""});
   WriteTextFile(pb / "TXT" / "NEWFOOT.TXT", {"", "Upload something new and get 3\xFD the download time."});
