@@ -1,0 +1,458 @@
+#include "lister/listing_lines.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <ctime>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "lister/area_walk.h"
+#include "lister/listing_fields.h"
+#include "tests/lister/listing_fixture.h"
+
+namespace {
+
+using common::ShortString;
+using listing_test::ExpectRunEnd;
+using listing_test::kIndent;
+using listing_test::Lines;
+using listing_test::ListingRun;
+
+constexpr std::string_view kNoTime = "(2k4-00:00 / 14k4-00:00 / 19k2-00:00)";
+
+std::string Blanks(std::size_t n) { return std::string(n, ' '); }
+
+// Sets a file's modification time to noon of a local date.
+void SetModified(const std::filesystem::path& file, int year, int month, int day) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = 12;
+  local.tm_isdst = -1;
+  utimbuf times{};
+  times.actime = times.modtime = std::mktime(&local);
+  ASSERT_EQ(utime(file.c_str(), &times), 0);
+}
+
+TEST(ProcessAreaListing, WorkedExampleOfSizeFormat1) {
+  ListingRun t;
+  t.dir.Write("FILES.BBS", "EXAMPLE.ZIP 202574 02-01-93 [12] Example archive of text files\r\n");
+  lister::AreaTotals totals;
+  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), "\\", 1, totals);
+  EXPECT_EQ(t.Allfiles(),
+            Lines({"EXAMPLE.ZIP    202574  02-01-93 [012] (2k4-14:33 / 14k4-02:02 / 19k2-01:30)",
+                   kIndent + "Example archive of text files"}));
+  EXPECT_EQ(totals.Files, 1);
+  EXPECT_EQ(totals.Bytes, 202'574);
+  EXPECT_EQ(totals.Downloads, 12);
+  EXPECT_EQ(totals.DownloadedBytes, 12 * 202'574);
+}
+
+TEST(ProcessAreaListing, LineKindsOfOneListing) {
+  ListingRun t;
+  t.dir.Write("FILES.BBS",
+              "\r\n"
+              "------- ------\r\n"             // an entry line whatever it holds
+              "A.ZIP 10 01-02-96\r\n"          // no counter, no description
+              "   indented text\r\n"           // kept as written
+              "+  plus text\r\n"
+              "  | pipe text\r\n"
+              "\r\n"
+              "B.ZIP x 01-02-96 [7] two  blanks\n"  // a lone LF is part of the line
+              "stays\r\n");
+  lister::AreaTotals totals;
+  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), "\\", 1, totals);
+  EXPECT_EQ(t.Allfiles(),
+            Lines({"",
+                   "-------" + Blanks(8) + "------" + Blanks(3) + "[000] " + std::string(kNoTime),
+                   "A.ZIP" + Blanks(14) + "10  01-02-96 [000] " + std::string(kNoTime),
+                   "   indented text",
+                   kIndent + "plus text",
+                   kIndent + "pipe text",
+                   "",
+                   "B.ZIP" + Blanks(15) + "x  01-02-96 [007] " + std::string(kNoTime),
+                   kIndent + "two  blanks\nstays"}));
+  EXPECT_EQ(totals.Files, 3);
+  EXPECT_EQ(totals.Bytes, 10);
+  EXPECT_EQ(totals.Downloads, 7);
+  EXPECT_EQ(totals.DownloadedBytes, 0);
+}
+
+TEST(ProcessAreaListing, EmptyLinesOnlyCountNothing) {
+  ListingRun t;
+  t.OpenNewfiles(7);
+  t.dir.Write("FILES.BBS", "\r\n\r\n\r\n");
+  lister::AreaTotals totals;
+  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), "\\", 1, totals);
+  EXPECT_EQ(t.Allfiles(), "\r\n\r\n\r\n");
+  EXPECT_EQ(t.Newfiles(), "");
+  EXPECT_EQ(totals.Files, 0);
+}
+
+TEST(ProcessAreaListing, EmptyListingPathListsNothingAndLogsNothing) {
+  ListingRun t;
+  t.OpenNewfiles(7);
+  lister::AreaTotals totals;
+  lister::ProcessAreaListing(t.run, "", "\\", 0, totals);
+  EXPECT_EQ(t.Allfiles(), "");
+  EXPECT_EQ(t.Newfiles(), "");
+  EXPECT_EQ(totals.Files, 0);
+  EXPECT_FALSE(std::filesystem::exists(t.dir / "Lorvane.LOG"));
+}
+
+TEST(ProcessAreaListing, ListingThatCannotBeOpenedEndsTheRun) {
+  ListingRun t;
+  lister::AreaTotals totals;
+  auto ended = ExpectRunEnd([&] {
+    lister::ProcessAreaListing(t.run, t.Host("NOSUCH.BBS"), "\\", 1, totals);
+  });
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(ended->exitCode, 2);
+  EXPECT_EQ(ended->report.substr(0, 18), "Runtime error 002 ");
+}
+
+TEST(ProcessAreaListing, ListingPathGoesThroughTheDosPathRules) {
+  ListingRun t;
+  // Below a folder that the resolver has not scanned yet: its scans are cached.
+  t.dir.Write("pb/Area1/Files.Bbs", "X.ZIP 5 01-01-96 x\r\n");
+  lister::AreaTotals totals;
+  auto ended = ExpectRunEnd([&] {
+    lister::ProcessAreaListing(t.run, ShortString(t.dir.str() + "\\pb\\AREA1\\FILES.BBS"), "\\", 1,
+                               totals);
+  });
+  EXPECT_FALSE(ended.has_value()) << ended->report;
+  EXPECT_EQ(totals.Files, 1);
+}
+
+TEST(ProcessAreaListing, MissingFileOnDisk) {
+  ListingRun t;
+  t.OpenNewfiles(30'000);
+  t.dir.Write("FILES.BBS", "GONE.ZIP [7] Lost archive\r\n");
+  ShortString fileDir = ShortString(t.Host("files")) + "\\";
+  lister::AreaTotals totals;
+  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), fileDir, 0, totals);
+  EXPECT_EQ(t.Allfiles(), Lines({"GONE.ZIP      MISSING  ?\?-?\?-?\? [007] " + std::string(kNoTime),
+                                 kIndent + "Lost archive"}));
+  // Never new, however wide the window.
+  EXPECT_EQ(t.Newfiles(), "");
+  EXPECT_EQ(totals.Files, 1);
+  EXPECT_EQ(totals.Bytes, 0);
+  EXPECT_EQ(totals.Downloads, 7);
+  EXPECT_EQ(totals.DownloadedBytes, 0);
+  std::string log = t.Log();
+  std::string expected = "> 12:00:00  Missing file found: " + fileDir.str() + "GONE.ZIP\r\n";
+  ASSERT_GE(log.size(), expected.size()) << log;
+  EXPECT_EQ(log.substr(log.size() - expected.size()), expected);
+}
+
+TEST(ProcessAreaListing, FileOnDiskGivesLengthAndDayFirstDate) {
+  ListingRun t;
+  t.OpenNewfiles(7);
+  std::filesystem::path file = t.dir.Write("files/HERE.ZIP", std::string(1234, 'h'));
+  SetModified(file, 1996, 3, 5);
+  std::filesystem::path today = t.dir.Write("files/Today.Txt", std::string(232 * 61 + 5, 't'));
+  SetModified(today, 1996, 5, 23);
+  // Names are matched on disk without regard to case and written as the listing has them.
+  t.dir.Write("FILES.BBS", "here.zip Old one\r\n"
+                           "TODAY.TXT [3] New one\r\n");
+  lister::AreaTotals totals;
+  totals.AreaName = "Disk area";
+  totals.AreaNumber = 9;
+  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), ShortString(t.Host("files")) + "\\", 0,
+                             totals);
+  std::string newEntry =
+      "TODAY.TXT" + Blanks(7) + "14157  23-05-96 [003] (2k4-01:01 / 14k4-00:08 / 19k2-00:06)";
+  EXPECT_EQ(t.Allfiles(),
+            Lines({"here.zip" + Blanks(9) + "1234  05-03-96 [000] (2k4-00:05 / 14k4-00:00 / 19k2-00:00)",
+                   kIndent + "Old one", newEntry, kIndent + "New one"}));
+  EXPECT_EQ(totals.Files, 2);
+  EXPECT_EQ(totals.Bytes, 1234 + 14157);
+  EXPECT_EQ(totals.DownloadedBytes, 3 * 14157);
+  EXPECT_FALSE(std::filesystem::exists(t.dir / "Lorvane.LOG"));
+
+  dos::TextWriter boxes;
+  ASSERT_EQ(boxes.Create(t.paths, t.Host("BOXES.TXT")), 0);
+  lister::WriteAreaHeader(boxes, totals);
+  ASSERT_EQ(boxes.Flush(), 0);
+  std::string header = testing_support::TempDir::Read(t.dir / "BOXES.TXT");
+  ASSERT_EQ(boxes.Close(), 0);
+  std::string newfiles = t.Newfiles();
+  EXPECT_EQ(newfiles.substr(0, header.size() + newEntry.size() + 2), header + newEntry + "\r\n");
+  EXPECT_NE(newfiles.find(newEntry + "\r\n" + kIndent + "New one\r\n"), std::string::npos);
+  EXPECT_EQ(newfiles.find("here.zip"), std::string::npos);
+  EXPECT_NE(newfiles.find("13 kbytes in 1 files"), std::string::npos);
+}
+
+TEST(ProcessAreaListing, SparseFileOfThreeGibibytesShowsItsWholeLength) {
+  ListingRun t;
+  std::filesystem::path big = t.dir.Write("files/BIG.ISO", "");
+  std::filesystem::resize_file(big, 3ULL << 30);
+  SetModified(big, 2026, 12, 22);
+  t.dir.Write("FILES.BBS", "BIG.ISO [2] Disc image\r\n");
+  lister::AreaTotals totals;
+  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), ShortString(t.Host("files")) + "\\", 0,
+                             totals);
+  EXPECT_EQ(t.Allfiles(),
+            Lines({"BIG.ISO" + Blanks(7) + "3221225472  22-12-26 [002] (2k4-99:99 / 14k4-99:99 / 19k2-99:99)",
+                   kIndent + "Disc image"}));
+  EXPECT_EQ(totals.Bytes, 3'221'225'472LL);
+  EXPECT_EQ(totals.DownloadedBytes, 2 * 3'221'225'472LL);
+}
+
+// Ten files of which only the fourth is within the window; continuation lines follow it.
+TEST(ProcessAreaListing, OneNewFileAmongTen) {
+  ListingRun t;
+  t.OpenNewfiles(7);
+  std::string listing;
+  for (int i = 1; i <= 10; ++i) {
+    std::string date = i == 4 ? "05-22-96" : "01-1" + std::to_string(i % 10) + "-96";
+    listing += "F" + std::to_string(i) + ".ZIP 2048 " + date + " [3] File number " +
+               std::to_string(i) + "\r\n";
+    if (i == 4) listing += "+ more about four\r\n   | and still more\r\n";
+  }
+  t.dir.Write("FILES.BBS", listing);
+  lister::AreaTotals totals;
+  totals.AreaName = "Mixed area";
+  totals.AreaNumber = 12;
+  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), "\\", 1, totals);
+  EXPECT_EQ(totals.Files, 10);
+  EXPECT_EQ(totals.Bytes, 20'480);
+
+  // The boxes of the walk around that one entry, the footer counting it alone.
+  dos::TextWriter expected;
+  ASSERT_EQ(expected.Create(t.paths, t.Host("EXPECTED.TXT")), 0);
+  lister::WriteAreaHeader(expected, totals);
+  ASSERT_EQ(expected.WriteLine(
+                "F4.ZIP" + Blanks(11) + "2048  05-22-96 [003] (2k4-00:08 / 14k4-00:01 / 19k2-00:00)"),
+            0);
+  ASSERT_EQ(expected.WriteLine(kIndent + "File number 4"), 0);
+  lister::AreaTotals newOnly;
+  newOnly.Bytes = 2048;
+  newOnly.Files = 1;
+  newOnly.DownloadedBytes = 3 * 2048;
+  newOnly.Downloads = 3;
+  lister::WriteAreaFooter(expected, newOnly);
+  ASSERT_EQ(expected.Close(), 0);
+  std::string newfiles = t.Newfiles();
+  EXPECT_EQ(newfiles, testing_support::TempDir::Read(t.dir / "EXPECTED.TXT"));
+  EXPECT_NE(newfiles.find("0012"), std::string::npos);
+  EXPECT_NE(newfiles.find("Mixed area"), std::string::npos);
+  EXPECT_NE(newfiles.find("2 kbytes in 1 files"), std::string::npos);
+  EXPECT_NE(newfiles.find("6 downloaded kbytes in 3 downloads"), std::string::npos);
+}
+
+TEST(ProcessAreaListing, AreaWithoutNewFilesLeavesNoTraceInNewfiles) {
+  ListingRun t;
+  t.OpenNewfiles(7);
+  t.dir.Write("OLD.BBS", "OLD.ZIP 1 01-01-90 old\r\n");
+  t.dir.Write("NEW.BBS", "OLD2.ZIP 1 01-01-90 old\r\nNEW.ZIP 1 05-23-96 new\r\n");
+  lister::AreaTotals first;
+  first.AreaName = "Old area";
+  lister::ProcessAreaListing(t.run, t.Host("OLD.BBS"), "\\", 1, first);
+  EXPECT_TRUE(t.run.newfiles.Flush() == 0);
+  EXPECT_EQ(testing_support::TempDir::Read(t.dir / "NEWFILES.TXT"), "");
+  lister::AreaTotals second;
+  second.AreaName = "New area";
+  lister::ProcessAreaListing(t.run, t.Host("NEW.BBS"), "\\", 1, second);
+  std::string newfiles = t.Newfiles();
+  EXPECT_EQ(newfiles.find("Old area"), std::string::npos);
+  std::size_t header = newfiles.find("New area");
+  std::size_t entry = newfiles.find("NEW.ZIP");
+  ASSERT_NE(header, std::string::npos);
+  ASSERT_NE(entry, std::string::npos);
+  EXPECT_LT(header, entry);
+  EXPECT_EQ(newfiles.find("OLD2.ZIP"), std::string::npos);
+}
+
+// A run that passes midnight judges the entries after it by the new date.
+class MidnightClock final : public dos::Clock {
+ public:
+  dos::LocalDateTime Now() const override {
+    dos::LocalDateTime now;
+    now.year = 1996;
+    now.month = 5;
+    now.day = calls_++ == 0 ? 23 : 24;
+    now.hour = now.day == 23 ? 23 : 0;
+    now.minute = now.second = now.day == 23 ? 59 : 0;
+    return now;
+  }
+  std::int32_t Ticks() const override { return 0; }
+
+ private:
+  mutable int calls_ = 0;
+};
+
+TEST(ProcessAreaListing, ReadsTheClockAfreshForEveryEntry) {
+  ListingRun t;
+  MidnightClock clock;
+  lister::RunState run(t.paths, clock, listing_test::NoEnvironment());
+  ASSERT_EQ(run.allfiles.Create(t.paths, t.Host("A2.TXT")), 0);
+  common::SetNameText(run.settings.NewfilesFileName, "N2.TXT");
+  run.settings.DaysInNewfiles = 1;
+  ASSERT_EQ(run.newfiles.Create(t.paths, t.Host("N2.TXT")), 0);
+  t.dir.Write("FILES.BBS", "FIRST.ZIP 1 05-23-96 x\r\nSECOND.ZIP 1 05-23-96 y\r\n");
+  lister::AreaTotals totals;
+  lister::ProcessAreaListing(run, t.Host("FILES.BBS"), "\\", 1, totals);
+  ASSERT_EQ(run.newfiles.Close(), 0);
+  std::string newfiles = testing_support::TempDir::Read(t.dir / "N2.TXT");
+  EXPECT_NE(newfiles.find("FIRST.ZIP"), std::string::npos);
+  EXPECT_EQ(newfiles.find("SECOND.ZIP"), std::string::npos);
+}
+
+struct TextCase {
+  std::string input;
+  std::string output;
+};
+
+std::ostream& operator<<(std::ostream& out, const TextCase& c) {
+  return out << '"' << c.input << "\" -> \"" << c.output << '"';
+}
+
+TEST(FormatContinuationLine, Forms) {
+  for (const TextCase& c : std::initializer_list<TextCase>{
+           {"+ plus text", kIndent + "plus text"},
+           {"+plus", kIndent + "plus"},
+           {"+   | not a pipe line", kIndent + "| not a pipe line"},
+           {"+", kIndent},
+           {"   | pipe text", kIndent + "pipe text"},
+           {" |   pipe  text ", kIndent + "pipe  text "},
+           {"   |word more text", kIndent + "more text"},
+           {"   |", kIndent},
+           {"      plain text", "      plain text"},
+           {" x | y", " x | y"},
+           {"     ", "     "},
+           {"+" + std::string(250, 'x'), kIndent + std::string(223, 'x')},
+       }) {
+    SCOPED_TRACE(testing::PrintToString(c));
+    ShortString line(c.input);
+    lister::FormatContinuationLine(line);
+    EXPECT_EQ(line.str(), c.output);
+  }
+}
+
+struct CounterCase {
+  std::string rest;
+  std::string counter;
+  std::string restAfter;
+  std::int64_t counts;
+};
+
+std::ostream& operator<<(std::ostream& out, const CounterCase& c) {
+  return out << '"' << c.rest << "\" -> " << c.counter << ", rest \"" << c.restAfter
+             << "\", counts " << c.counts;
+}
+
+TEST(TakeDownloadCounter, FormsAndWhatTheyCount) {
+  for (const CounterCase& c : std::initializer_list<CounterCase>{
+           {"[5] desc", "[005]", "desc", 5},
+           {"[1234] desc", "[1234]", "desc", 1234},
+           {"[]   desc", "[000]", "desc", 0},
+           {"desc [5]", "[000]", "desc [5]", 0},
+           {"", "[000]", "", 0},
+           {"[70000] popular", "[70000]", "popular", 70'000},
+           {"[-3] x", "[0-3]", "x", 0},
+           {"[-30] x", "[-30]", "x", 0},
+           {"[$1F] x", "[$1F]", "x", 31},
+           {"[12 no close", "[000]", "no close", 0},
+           {"[1/4] manual", "[1/4]", "manual", 0},
+           {"[5]joined more", "[005]", "more", 5},
+           {"[ab cd] e", "[ab cd]", "cd] e", 0},
+           {"[9]", "[009]", "", 9},
+       }) {
+    SCOPED_TRACE(testing::PrintToString(c));
+    ShortString rest(c.rest);
+    ShortString counter = lister::TakeDownloadCounter(rest);
+    EXPECT_EQ(counter.str(), c.counter);
+    EXPECT_EQ(rest.str(), c.restAfter);
+    lister::AreaTotals totals;
+    lister::AddEntryToTotals(totals, "    100", counter);
+    EXPECT_EQ(totals.Downloads, c.counts);
+    EXPECT_EQ(totals.DownloadedBytes, 100 * c.counts);
+    EXPECT_EQ(totals.Files, 1);
+  }
+}
+
+TEST(AddEntryToTotals, SizesIn64Bits) {
+  lister::AreaTotals totals;
+  lister::AddEntryToTotals(totals, "MISSING", "[004]");
+  lister::AddEntryToTotals(totals, "3221225472", "[70000]");
+  lister::AddEntryToTotals(totals, "   $10", "[001]");
+  lister::AddEntryToTotals(totals, "12k", "[001]");
+  EXPECT_EQ(totals.Files, 4);
+  EXPECT_EQ(totals.Bytes, 3'221'225'472LL + 16);
+  EXPECT_EQ(totals.Downloads, 4 + 70'000 + 2);
+  EXPECT_EQ(totals.DownloadedBytes, 70'000 * 3'221'225'472LL + 16);
+}
+
+TEST(TransferTime, RatesAndCap) {
+  struct Case {
+    std::int64_t size;
+    std::uint16_t rate;
+    const char* time;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {1'391'999, 232, "99:59"},
+           {1'391'999, 1650, "14:03"},
+           {1'391'999, 2250, "10:18"},
+           {1'392'000, 232, "99:99"},
+           {15'300'000, 232, "99:99"},
+           {15'300'000, 1650, "99:99"},
+           {15'300'000, 2250, "99:99"},
+           {13'499'999, 2250, "99:59"},
+           {13'500'000, 2250, "99:99"},
+           {3'221'225'472LL, 2250, "99:99"},
+           {0, 232, "00:00"},
+           {231, 232, "00:00"},
+           {232 * 61, 232, "01:01"},
+           {-1'000, 232, "99:99"},
+       }) {
+    SCOPED_TRACE(std::to_string(c.size) + " bytes at " + std::to_string(c.rate));
+    EXPECT_EQ(lister::TransferTime(c.size, c.rate).str(), c.time);
+  }
+  EXPECT_EQ(lister::TransferTimes("1391999").str(), "(2k4-99:59 / 14k4-14:03 / 19k2-10:18)");
+  EXPECT_EQ(lister::TransferTimes("MISSING").str(), kNoTime);
+  EXPECT_EQ(lister::TransferTimes(" 202574").str().size(), 37u);
+}
+
+struct WrapCase {
+  std::string description;
+  std::vector<std::string> lines;
+};
+
+std::ostream& operator<<(std::ostream& out, const WrapCase& c) {
+  return out << '"' << c.description << "\" (" << c.description.size() << " bytes)";
+}
+
+TEST(WriteDescription, WrapsAt76) {
+  const std::string a20(20, 'a');
+  const std::string b23(23, 'b');
+  const std::string b24(24, 'b');
+  const std::string w45(45, 'w');
+  for (const WrapCase& c : std::initializer_list<WrapCase>{
+           {a20 + " " + b23, {a20 + " " + b23}},  // 44: exactly 76
+           {a20 + " " + b24, {a20, b24}},         // 45: the last word moves
+           {a20 + "   " + b24, {a20, b24}},       // blanks at the break are dropped
+           {"two  blanks", {"two  blanks"}},
+           {w45 + " x", {w45, "x"}},              // a long word stands alone
+           {w45, {w45}},
+           {"   lead and end   ", {"lead and end"}},
+           {"", {}},
+           {"    ", {}},
+           {"one two three four five six seven eight nine ten eleven twelve thirteen",
+            {"one two three four five six seven eight nine", "ten eleven twelve thirteen"}},
+       }) {
+    SCOPED_TRACE(testing::PrintToString(c));
+    ListingRun t;
+    lister::WriteDescription(t.run.allfiles, ShortString(c.description));
+    std::string expected;
+    for (const std::string& line : c.lines) expected += kIndent + line + "\r\n";
+    EXPECT_EQ(t.Allfiles(), expected);
+  }
+}
+
+}  // namespace
