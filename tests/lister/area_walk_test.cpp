@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/setup_settings.h"
+#include "lister/area_walk.h"
+#include "tests/lister/walk_fixture.h"
+
+namespace {
+
+using walk_test::AreaRecord;
+using walk_test::WalkRun;
+
+std::string Double(int n) { return std::string(static_cast<std::size_t>(n), '\xCD'); }
+
+// The header box from its rules; number and name as they stand in the title line.
+std::string HeaderBox(const std::string& number, const std::string& name) {
+  return "\r\n"
+         "\xD5" + Double(6) + "\xD1" + Double(31) + "\xD1" + Double(22) + "\xD1" + Double(15) +
+         "\xB8\r\n"
+         "\xB3 " + number + " \xB3 " + name + " \xB3 FileRequest Possible \xB3 Free Download \xB3\r\n"
+         "\xC6" + Double(6) + "\xCF" + Double(31) + "\xCF" + Double(22) + "\xCF" + Double(15) +
+         "\xB5\r\n"
+         "\r\n";
+}
+
+// The footer box from its rules; left and right as they stand in the totals line.
+std::string FooterBox(const std::string& left, const std::string& right) {
+  return "\r\n"
+         "\xC6" + Double(30) + "\xD1" + Double(46) + "\xB5\r\n"
+         "\xB3 " + left + " \xB3 " + right + " \xB3\r\n"
+         "\xD4" + Double(30) + "\xCF" + Double(46) + "\xBE\r\n"
+         "\r\n";
+}
+
+std::string EmptyFooter() {
+  return FooterBox("0 kbytes in 0 files" + std::string(9, ' '),
+                   std::string(10, ' ') + "0 downloaded kbytes in 0 downloads");
+}
+
+// Splits a list into its lines (without CR LF).
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+std::vector<std::size_t> BarColumns(const std::string& line) {
+  std::vector<std::size_t> columns;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\xB3') columns.push_back(i + 1);
+  }
+  return columns;
+}
+
+struct HeaderCase {
+  std::uint16_t number;
+  std::string name;
+  std::string numberText;
+  std::string nameField;
+};
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.number << " \"" << c.name << "\""; }
+
+class AreaHeader : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(AreaHeader, WritesTheFiveLinesOfTheBox) {
+  const HeaderCase& c = GetParam();
+  WalkRun w;
+  w.OpenAllfiles();
+  lister::AreaTotals totals;
+  totals.AreaNumber = c.number;
+  totals.AreaName = common::ShortString(c.name);
+  totals.Bytes = 5000;  // the header shows no figures
+  lister::WriteAreaHeader(w.run.allfiles, totals);
+  EXPECT_EQ(w.Allfiles(), HeaderBox(c.numberText, c.nameField));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, AreaHeader,
+    ::testing::Values(HeaderCase{7, "Utilities", "0007", "Utilities" + std::string(20, ' ')},
+                      HeaderCase{1, std::string(29, 'U'), "0001", std::string(29, 'U')},
+                      HeaderCase{0, "", "0000", std::string(29, ' ')},
+                      HeaderCase{12345, "Big", "12345", "Big" + std::string(26, ' ')},
+                      HeaderCase{42, std::string(35, 'L'), "0042", std::string(35, 'L')}));
+
+TEST(AreaHeader, RulesAndTitleLineUpIn79Columns) {
+  WalkRun w;
+  w.OpenAllfiles();
+  lister::AreaTotals totals;
+  totals.AreaNumber = 9999;
+  totals.AreaName = common::ShortString(29, 'x');
+  lister::WriteAreaHeader(w.run.allfiles, totals);
+  std::vector<std::string> lines = Lines(w.Allfiles());
+  ASSERT_EQ(lines.size(), 5u);
+  const std::vector<std::size_t> junctions{1, 8, 40, 63, 79};
+  for (std::size_t i = 1; i <= 3; ++i) EXPECT_EQ(lines[i].size(), 79u) << "line " << i;
+  EXPECT_EQ(BarColumns(lines[2]), junctions);
+  for (std::size_t col : {8u, 40u, 63u}) {
+    EXPECT_EQ(lines[1][col - 1], '\xD1') << col;
+    EXPECT_EQ(lines[3][col - 1], '\xCF') << col;
+  }
+}
+
+struct FooterCase {
+  std::int64_t bytes, files, downloadedBytes, downloads;
+  std::string left, right;  // as they stand in the totals line
+};
+void PrintTo(const FooterCase& c, std::ostream* os) {
+  *os << c.bytes << " bytes, " << c.files << " files, " << c.downloadedBytes << " downloaded, "
+      << c.downloads << " downloads";
+}
+
+class AreaFooter : public ::testing::TestWithParam<FooterCase> {};
+
+TEST_P(AreaFooter, WritesTheFiveLinesOfTheBox) {
+  const FooterCase& c = GetParam();
+  WalkRun w;
+  w.OpenAllfiles();
+  lister::AreaTotals totals;
+  totals.Bytes = c.bytes;
+  totals.Files = c.files;
+  totals.DownloadedBytes = c.downloadedBytes;
+  totals.Downloads = c.downloads;
+  totals.AreaName = "not shown";
+  lister::WriteAreaFooter(w.run.allfiles, totals);
+  EXPECT_EQ(w.Allfiles(), FooterBox(c.left, c.right));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Totals, AreaFooter,
+    ::testing::Values(
+        FooterCase{0, 0, 0, 0, "0 kbytes in 0 files" + std::string(9, ' '),
+                   std::string(10, ' ') + "0 downloaded kbytes in 0 downloads"},
+        FooterCase{2047, 2, 5000, 4, "1 kbytes in 2 files" + std::string(9, ' '),
+                   std::string(10, ' ') + "4 downloaded kbytes in 4 downloads"},
+        // Past the old 32-bit range (3 GiB, 70,000 downloads); texts wider than their fields stand whole.
+        FooterCase{3221225472LL, 70000, 3221225472LL * 70000, 70000,
+                   "3145728 kbytes in 70000 files",
+                   "220200960000 downloaded kbytes in 70000 downloads"}));
+
+TEST(AreaFooter, TotalsLineLinesUpIn79Columns) {
+  WalkRun w;
+  w.OpenAllfiles();
+  lister::AreaTotals totals;
+  totals.Bytes = 1024 * 1000;
+  totals.Files = 12;
+  lister::WriteAreaFooter(w.run.allfiles, totals);
+  std::vector<std::string> lines = Lines(w.Allfiles());
+  ASSERT_EQ(lines.size(), 5u);
+  for (std::size_t i = 1; i <= 3; ++i) EXPECT_EQ(lines[i].size(), 79u) << "line " << i;
+  EXPECT_EQ(BarColumns(lines[2]), (std::vector<std::size_t>{1, 32, 79}));
+  EXPECT_EQ(lines[1][31], '\xD1');
+  EXPECT_EQ(lines[3][31], '\xCF');
+}
+
+TEST(AddAreaTotals, CutsKilobytesPerAreaAndClearsTheCounters) {
+  lister::SystemStats stats;
+  stats.SystemName = "kept";
+  lister::AreaTotals area;
+  area.AreaName = "Files";
+  area.AreaNumber = 5;
+  for (std::int64_t bytes : {600, 600, 1200}) {
+    area.Bytes = bytes;
+    area.Files = 1;
+    area.DownloadedBytes = bytes * 3;
+    area.Downloads = 3;
+    lister::AddAreaTotals(stats, area);
+    EXPECT_EQ(area.Bytes, 0);
+    EXPECT_EQ(area.Files, 0);
+    EXPECT_EQ(area.DownloadedBytes, 0);
+    EXPECT_EQ(area.Downloads, 0);
+  }
+  EXPECT_EQ(stats.TotalKbytes, 0 + 0 + 1);
+  EXPECT_EQ(stats.TotalFiles, 3);
+  EXPECT_EQ(stats.DownloadedKbytes, 1 + 1 + 3);
+  EXPECT_EQ(stats.TotalDownloads, 9);
+  EXPECT_EQ(area.AreaName, "Files");
+  EXPECT_EQ(area.AreaNumber, 5);
+  EXPECT_EQ(stats.SystemName, "kept");
+}
+
+// The screen line of one area with no entries, as the transcript shows it.
+std::string EmptyProgress(const std::string& number, const std::string& name) {
+  return " Area " + number + " [" + name + "] -      0 kbytes in   0 files\n";
+}
+
+TEST(WalkAreas, NumbersEveryRecordAndSkipsNamelessAndExcludedOnes) {
+  WalkRun w;
+  w.OpenAllfiles();
+  w.dir.Write("EMPTY.LST", "");
+  std::string records;
+  records += AreaRecord("", "EMPTY.LST", "C:\\X");              // 1: no area, bit set
+  records += AreaRecord("Excluded", "EMPTY.LST", "C:\\X");      // 2: bit clear
+  records += AreaRecord("Games", "EMPTY.LST", "C:\\GAMES");     // 3
+  records += AreaRecord("", "", "");                            // 4
+  records += AreaRecord("No listing", "", "C:\\NOLIST");        // 5: empty listing path
+  records += AreaRecord("Skipped", "EMPTY.LST", "C:\\X");       // 6: bit clear
+  records += AreaRecord("Utilities", "EMPTY.LST", "C:\\UTIL");  // 7
+  w.WriteAreas(records);
+  for (std::uint16_t n : {std::uint16_t{1}, std::uint16_t{3}, std::uint16_t{4}, std::uint16_t{5}, std::uint16_t{7}}) common::SetAreaIncluded(w.run.includeSet, n);
+
+  lister::WalkAreas(w.run);
+
+  EXPECT_EQ(w.Allfiles(), HeaderBox("0003", "Games" + std::string(24, ' ')) + EmptyFooter() +
+                              HeaderBox("0005", "No listing" + std::string(19, ' ')) +
+                              EmptyFooter() +
+                              HeaderBox("0007", "Utilities" + std::string(20, ' ')) +
+                              EmptyFooter());
+  EXPECT_EQ(w.screen.transcript(), EmptyProgress("   3", std::string(24, ' ') + "Games") +
+                                       EmptyProgress("   5", std::string(19, ' ') + "No listing") +
+                                       EmptyProgress("   7", std::string(20, ' ') + "Utilities"));
+  EXPECT_EQ(w.run.stats.TotalFiles, 0);
+  EXPECT_EQ(w.run.stats.TotalKbytes, 0);
+}
+
+TEST(WalkAreas, ProgressLineColoursAndLongNames) {
+  WalkRun w;
+  w.OpenAllfiles();
+  const std::string longName(35, 'N');
+  w.WriteAreas(AreaRecord("Games", "", "C:\\G") + AreaRecord(longName, "", "C:\\N"));
+  common::SetAreaIncluded(w.run.includeSet, 1);
+  common::SetAreaIncluded(w.run.includeSet, 2);
+  lister::WalkAreas(w.run);
+
+  // Colour of each run of columns of the first screen row, by the table of the line.
+  struct Span {
+    int from, to;  // 1-based, inclusive
+    std::uint8_t colour;
+  };
+  const Span spans[] = {{1, 6, 15},   {7, 10, 14},  {11, 12, 10}, {13, 41, 7},  {42, 42, 10},
+                        {43, 45, 15}, {46, 51, 11}, {52, 62, 3},  {63, 65, 11}, {66, 71, 3}};
+  const console::CellGrid& grid = w.screen.grid();
+  for (const Span& s : spans) {
+    for (int x = s.from; x <= s.to; ++x) {
+      EXPECT_EQ(grid.At(x - 1, 0).attr & 0x0F, s.colour) << "column " << x;
+    }
+  }
+  EXPECT_EQ(grid.At(71, 0).ch, ' ');  // the line is 71 characters long
+  // The long name stands whole on the screen, and whole in the 85-character title line.
+  EXPECT_EQ(w.screen.transcript(), EmptyProgress("   1", std::string(24, ' ') + "Games") +
+                                       EmptyProgress("   2", longName));
+  std::vector<std::string> lines = Lines(w.Allfiles());
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(lines[12].size(), 85u);
+}
+
+TEST(WalkAreas, HandsTheListingOverAndAddsEachAreaCutToKilobytes) {
+  WalkRun w;
+  w.OpenAllfiles();
+  w.dir.Write("A1.LST", "ONE.ZIP 600 01-02-95 [1] First\r\n");
+  w.dir.Write("A2.LST", "TWO.ZIP 600 01-02-95 [1] Second\r\n");
+  w.dir.Write("A3.LST", "THREE.ZIP 1200 01-02-95 [3] Third\r\n");
+  // Disk format: the size comes from C:\FILES\UTIL\DISK.ZIP, so the directory needs its
+  // backslash added.
+  w.dir.Write("A4.LST", "DISK.ZIP Fourth\r\n");
+  w.dir.Write("FILES/UTIL/DISK.ZIP", std::string(2048, 'd'));
+  w.WriteAreas(AreaRecord("One", "A1.LST", "C:\\ONE") + AreaRecord("Two", "A2.LST", "C:\\TWO") +
+               AreaRecord("Three", "A3.LST", "C:\\THREE") +
+               AreaRecord("Four", "A4.LST", "C:\\FILES\\UTIL", 0));
+  for (std::uint16_t n = 1; n <= 4; ++n) common::SetAreaIncluded(w.run.includeSet, n);
+
+  lister::WalkAreas(w.run);
+
+  EXPECT_EQ(w.run.stats.TotalKbytes, 0 + 0 + 1 + 2);
+  EXPECT_EQ(w.run.stats.TotalFiles, 4);
+  EXPECT_EQ(w.run.stats.DownloadedKbytes, 0 + 0 + 3 + 0);
+  EXPECT_EQ(w.run.stats.TotalDownloads, 5);
+  const std::string list = w.Allfiles();
+  EXPECT_NE(list.find(FooterBox("0 kbytes in 1 files" + std::string(9, ' '),
+                                std::string(10, ' ') + "0 downloaded kbytes in 1 downloads")),
+            std::string::npos);
+  EXPECT_NE(list.find(FooterBox("1 kbytes in 1 files" + std::string(9, ' '),
+                                std::string(10, ' ') + "3 downloaded kbytes in 3 downloads")),
+            std::string::npos);
+  EXPECT_NE(list.find(FooterBox("2 kbytes in 1 files" + std::string(9, ' '),
+                                std::string(10, ' ') + "0 downloaded kbytes in 0 downloads")),
+            std::string::npos);
+  // Each area's entries stand between its header and its footer.
+  std::size_t header = list.find(HeaderBox("0003", "Three" + std::string(24, ' ')));
+  std::size_t entry = list.find("THREE.ZIP");
+  std::size_t footer = list.find("1 kbytes in 1 files");
+  EXPECT_LT(header, entry);
+  EXPECT_LT(entry, footer);
+  EXPECT_NE(w.screen.transcript().find(" Area    3 [" + std::string(24, ' ') +
+                                       "Three] -      1 kbytes in   1 files\n"),
+            std::string::npos)
+      << w.screen.transcript();
+}
+
+TEST(WalkAreas, EmptyAreaFileGivesNothing) {
+  WalkRun w;
+  w.OpenAllfiles();
+  w.WriteAreas("");
+  lister::WalkAreas(w.run);
+  EXPECT_EQ(w.Allfiles(), "");
+  EXPECT_EQ(w.screen.transcript(), "");
+  EXPECT_EQ(w.run.stats.TotalKbytes, 0);
+  EXPECT_EQ(w.run.stats.TotalFiles, 0);
+}
+
+TEST(WalkAreas, PartialLastRecordEndsWithError100AfterTheWholeOnes) {
+  WalkRun w;
+  w.OpenAllfiles();
+  w.WriteAreas(AreaRecord("Games", "", "C:\\G") + AreaRecord("Cut", "", "C:\\C").substr(0, 100));
+  common::SetAreaIncluded(w.run.includeSet, 1);
+  common::SetAreaIncluded(w.run.includeSet, 2);
+  auto ended = walk_test::ExpectRunEnd([&] { lister::WalkAreas(w.run); });
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(ended->exitCode, 100);
+  EXPECT_EQ(ended->report.rfind("Runtime error 100 at ", 0), 0u) << ended->report;
+  EXPECT_EQ(w.Allfiles(), HeaderBox("0001", "Games" + std::string(24, ' ')) + EmptyFooter());
+}
+
+TEST(WalkAreas, MissingAreaFileEndsWithError2) {
+  WalkRun w;
+  w.OpenAllfiles();
+  w.dir.Write("PB/TIMELOG.PRO", "");
+  auto ended = walk_test::ExpectRunEnd([&] { lister::WalkAreas(w.run); });
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(ended->exitCode, 2);
+  EXPECT_EQ(ended->report.rfind("Runtime error 002 at ", 0), 0u) << ended->report;
+}
+
+}  // namespace
