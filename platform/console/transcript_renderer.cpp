@@ -34,6 +34,21 @@ class TranscriptRenderer final : public ConsoleRenderer {
       lineOpen_ = true;
     }
     if (!text.empty()) out_.Write(text);
+    afterWrite_ = true;
+  }
+
+  // A write reports where it left the cursor; any other move is an explicit one (the
+  // closing line on row 25, say), and text written after it belongs on a line of its own.
+  void CursorMoved(int x, int y) override {
+    if (afterWrite_) {
+      afterWrite_ = false;
+    } else if (lineOpen_ && (x != cursorX_ || y != cursorY_)) {
+      out_.Write("\n");
+      lineOpen_ = false;
+      pendingLineEnd_ = 0;
+    }
+    cursorX_ = x;
+    cursorY_ = y;
   }
 
   void Flush(const CellGrid& /*grid*/) override { out_.Flush(); }
@@ -49,6 +64,9 @@ class TranscriptRenderer final : public ConsoleRenderer {
   ByteSink& out_;
   std::uint8_t pendingLineEnd_ = 0;  // 13 or 10 that may still pair with the next byte
   bool lineOpen_ = false;
+  bool afterWrite_ = false;
+  int cursorX_ = 0;
+  int cursorY_ = 0;
 };
 
 }  // namespace

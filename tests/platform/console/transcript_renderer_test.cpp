@@ -76,5 +76,28 @@ TEST(TranscriptRenderer, SuspendedDrawingAndCursorMovesWriteNothing) {
   EXPECT_EQ(t.sink.text, "Scanning\n");
 }
 
+// The closing line is written on row 25 after a text that did not end its line; in the
+// transcript it still stands on a line of its own.
+TEST(TranscriptRenderer, MovedCursorStartsANewLineAfterAnOpenOne) {
+  Transcript t;
+  t.con.Window(4, 4, 75, 21);
+  t.con.Write("Creating...");
+  t.con.Window(1, 1, 80, 25);
+  t.con.GotoXY(10, 25);
+  t.con.Write("Thank you");
+  t.con.GotoXY(20, 25);  // ends "Thank you"; Finish then adds no empty line
+  t.con.Finish();
+  EXPECT_EQ(t.sink.text, "Creating...\nThank you\n");
+}
+
+TEST(TranscriptRenderer, MoveToWhereTheCursorAlreadyIsKeepsTheLineOpen) {
+  Transcript t;
+  t.con.Write("ab");
+  t.con.GotoXY(3, 1);
+  t.con.Write("c");
+  t.con.Finish();
+  EXPECT_EQ(t.sink.text, "abc\n");
+}
+
 }  // namespace
 }  // namespace console
