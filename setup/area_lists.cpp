@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "common/file_area_record.h"
 #include "common/io_check.h"
@@ -20,7 +19,6 @@ bool NameLess(std::string_view a, std::string_view b) {
 namespace {
 
 bool EntryLess(const AreaName* a, const AreaName* b) { return NameLess(*a, *b); }
-bool EntryEqual(const AreaName* a, const AreaName* b) { return *a == *b; }
 
 constexpr std::size_t kRecordSize = sizeof(common::FileAreaRecord);
 constexpr std::size_t kRecordsPerRead = 256;
@@ -34,10 +32,10 @@ void AreaLists::Load(dos::PathResolver& paths, const common::ShortString& proBoa
 
   std::uint64_t size = 0;
   IO_CHECK(file.Size(size));
-  areaNames_.clear();
+  names_.clear();
   areaNumbers_.clear();
   // Reserving keeps the entries where they are: IncludedNames points at them.
-  areaNames_.reserve(static_cast<std::size_t>(size / kRecordSize));
+  names_.reserve(static_cast<std::size_t>(size / kRecordSize));
   areaNumbers_.reserve(static_cast<std::size_t>(size / kRecordSize));
 
   std::vector<char> block(kRecordsPerRead * kRecordSize);
@@ -51,7 +49,7 @@ void AreaLists::Load(dos::PathResolver& paths, const common::ShortString& proBoa
       // Name is the record's first field, 80 bytes.
       common::ShortString name = common::CStringToText(block.data() + r * kRecordSize, 79);
       if (name.empty()) continue;
-      areaNames_.emplace_back(name.view());
+      names_.emplace_back(name.view());
       areaNumbers_.push_back(number);
     }
     remaining -= records;
@@ -63,15 +61,15 @@ void AreaLists::Load(dos::PathResolver& paths, const common::ShortString& proBoa
 }
 
 void AreaLists::LoadNames(const std::vector<std::string>& names, const common::AreaIncludeSet& set) {
-  areaNames_.clear();
+  names_.clear();
   areaNumbers_.clear();
-  areaNames_.reserve(names.size());
+  names_.reserve(names.size());
   std::uint16_t number = 0;
   for (const std::string& name : names) {
     ++number;
     std::string kept = name.substr(0, 80);
     if (kept.empty()) continue;
-    areaNames_.push_back(std::move(kept));
+    names_.push_back(std::move(kept));
     areaNumbers_.push_back(number);
   }
   Finish(set);
@@ -79,53 +77,63 @@ void AreaLists::LoadNames(const std::vector<std::string>& names, const common::A
 
 void AreaLists::Finish(const common::AreaIncludeSet& set) {
   loaded_ = true;
+  areaNames_.RemoveAll();
   byName_.clear();
-  byName_.reserve(areaNames_.size());
-  for (const AreaName& name : areaNames_) byName_.push_back(&name);
+  byName_.reserve(names_.size());
+  for (AreaName& name : names_) {
+    areaNames_.Insert(&name);
+    byName_.push_back(&name);
+  }
   // Stable, so among equal names the lower-numbered area comes first.
   std::stable_sort(byName_.begin(), byName_.end(), EntryLess);
 
-  included_.clear();
-  for (const AreaName* entry : byName_) {
-    if (!common::IsAreaIncluded(set, areaNumbers_[IndexOf(entry)])) continue;
-    // Inserting in file order refuses a later equal name; byName_ meets the lower first.
-    if (!included_.empty() && *included_.back() == *entry) continue;
-    included_.push_back(entry);
+  // Inserting the included ones in file order refuses a later equal name: the same as
+  // merging them, lower-numbered first, into the empty collection.
+  std::vector<AreaName*> marked;
+  for (AreaName* entry : byName_)
+    if (common::IsAreaIncluded(set, areaNumbers_[IndexOf(entry)])) marked.push_back(entry);
+  included_.RemoveAll();
+  included_.MergeSorted(marked);
+}
+
+void TIncludedNames::MergeSorted(const std::vector<AreaName*>& sorted) {
+  std::vector<AreaName*> merged;
+  merged.reserve(items_.size() + sorted.size());
+  auto a = items_.begin();
+  auto b = sorted.begin();
+  auto push = [&](AreaName* entry) {
+    if (merged.empty() || *merged.back() != *entry) merged.push_back(entry);
+  };
+  // On equal texts the entry already present goes first, so it is the one that stays.
+  while (a != items_.end() || b != sorted.end()) {
+    if (b == sorted.end() || (a != items_.end() && !NameLess(**b, **a))) push(*a++);
+    else push(*b++);
   }
+  items_.swap(merged);
 }
 
 std::size_t AreaLists::IndexOfIncluded(std::string_view name) const {
-  auto it = std::lower_bound(included_.begin(), included_.end(), name,
-                             [](const AreaName* entry, std::string_view key) { return NameLess(*entry, key); });
-  if (it == included_.end() || **it != name) return included_.size();
-  return static_cast<std::size_t>(it - included_.begin());
+  int index = 0;
+  if (!included_.Search(std::string(name), index)) return IncludedCount();
+  return static_cast<std::size_t>(index);
 }
 
-std::size_t AreaLists::Include(const AreaName* entry) {
-  auto it = std::lower_bound(included_.begin(), included_.end(), entry, EntryLess);
-  if (it == included_.end() || **it != *entry) it = included_.insert(it, entry);
-  return static_cast<std::size_t>(it - included_.begin());
+std::size_t AreaLists::Include(AreaName* entry) {
+  int index = 0;
+  if (!included_.Search(*entry, index)) included_.AtInsert(index, entry);
+  return static_cast<std::size_t>(index);
 }
 
 void AreaLists::RemoveIncludedAt(std::size_t position) {
-  if (position < included_.size()) included_.erase(included_.begin() + static_cast<std::ptrdiff_t>(position));
+  if (position < IncludedCount()) included_.AtRemove(static_cast<int>(position));
 }
 
-void AreaLists::IncludeAll() {
-  std::vector<const AreaName*> merged;
-  merged.reserve(included_.size() + byName_.size());
-  // On equal texts std::merge takes the first range's element first: the entry already
-  // included stays, as an insertion that finds its equal does nothing.
-  std::merge(included_.begin(), included_.end(), byName_.begin(), byName_.end(),
-             std::back_inserter(merged), EntryLess);
-  merged.erase(std::unique(merged.begin(), merged.end(), EntryEqual), merged.end());
-  included_ = std::move(merged);
-}
+void AreaLists::IncludeAll() { included_.MergeSorted(byName_); }
 
 void AreaLists::RebuildIncludeSet(common::AreaIncludeSet& set) const {
   if (!loaded_) return;
   set = common::AreaIncludeSet{};
-  for (const AreaName* entry : included_) common::SetAreaIncluded(set, areaNumbers_[IndexOf(entry)]);
+  included_.ForEach([&](const AreaName* entry) { common::SetAreaIncluded(set, areaNumbers_[IndexOf(entry)]); });
 }
 
 }  // namespace setup

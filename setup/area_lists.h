@@ -11,6 +11,7 @@
 #include "common/setup_settings.h"
 #include "common/short_string.h"
 #include "platform/dos/path_resolver.h"
+#include "platform/tui/collections.h"
 
 namespace setup {
 
@@ -18,6 +19,15 @@ using AreaName = std::string;  // CP437 bytes, at most 80
 
 // Byte-wise order: the first differing byte decides by its unsigned value, a prefix first.
 bool NameLess(std::string_view a, std::string_view b);
+
+// IncludedNames: the toolkit's sorted string collection (byte-wise, duplicates refused)
+// with a linear merge of an already sorted run, which All needs on 65,535 areas.
+class TIncludedNames : public tui::TStringCollection {
+ public:
+  TIncludedNames() : tui::TStringCollection(10, 10) {}
+  // The same as inserting every entry of sorted (stable-sorted by name) in its order.
+  void MergeSorted(const std::vector<AreaName*>& sorted);
+};
 
 class AreaLists {
  public:
@@ -35,24 +45,29 @@ class AreaLists {
 
   bool Loaded() const { return loaded_; }
 
-  std::size_t AreaCount() const { return areaNames_.size(); }
-  const AreaName& AreaNameAt(std::size_t index) const { return areaNames_[index]; }
+  // The collections the list boxes show; neither owns its texts.
+  tui::TCollection& AreaNames() { return areaNames_; }
+  tui::TStringCollection& IncludedNames() { return included_; }
+
+  std::size_t AreaCount() const { return names_.size(); }
+  const AreaName& AreaNameAt(std::size_t index) const { return names_[index]; }
+  AreaName* AreaEntry(std::size_t index) { return &names_[index]; }
   std::uint16_t AreaNumberAt(std::size_t index) const { return areaNumbers_[index]; }
 
-  std::size_t IncludedCount() const { return included_.size(); }
-  const AreaName& IncludedAt(std::size_t position) const { return *included_[position]; }
+  std::size_t IncludedCount() const { return static_cast<std::size_t>(included_.Count()); }
+  const AreaName& IncludedAt(std::size_t position) const { return *included_.At(static_cast<int>(position)); }
 
   // Position in IncludedNames of the entry equal to name, or IncludedCount() if none.
   std::size_t IndexOfIncluded(std::string_view name) const;
 
   // Inserts the entry (which must be one of AreaNames) unless an equal text is there; the
   // result is the position of the entry equal to it either way.
-  std::size_t Include(const AreaName* entry);
+  std::size_t Include(AreaName* entry);
   // Removes the reference at position; the name stays in AreaNames.
   void RemoveIncludedAt(std::size_t position);
   // Every AreaNames entry in its order, equal texts refused; linear after the load's sort.
   void IncludeAll();
-  void IncludeNone() { included_.clear(); }
+  void IncludeNone() { included_.RemoveAll(); }
 
   // Clears set and sets the bit of every included area. Without a FILECFG.PRO the set keeps
   // the bits read from SETUP.CFG: nothing is lost because ProBoard's directory was wrong.
@@ -60,15 +75,18 @@ class AreaLists {
 
  private:
   void Finish(const common::AreaIncludeSet& set);
+  // The position of this very object in AreaNames: the texts live in one array, so
+  // identity is an address difference (the collection's own IndexOf would be linear).
   std::size_t IndexOf(const AreaName* entry) const {
-    return static_cast<std::size_t>(entry - areaNames_.data());
+    return static_cast<std::size_t>(entry - names_.data());
   }
 
   bool loaded_ = false;
-  std::vector<AreaName> areaNames_;       // never changes after loading: entries keep their address
+  std::vector<AreaName> names_;  // the heap copies; never changes after loading
+  tui::TCollection areaNames_;   // AreaNames: names_ in FILECFG.PRO order
   std::vector<std::uint16_t> areaNumbers_;
-  std::vector<const AreaName*> byName_;   // all entries, stable-sorted by name (for All)
-  std::vector<const AreaName*> included_; // IncludedNames
+  std::vector<AreaName*> byName_;  // all entries, stable-sorted by name (for All)
+  TIncludedNames included_;
 };
 
 }  // namespace setup

@@ -88,7 +88,7 @@ TEST(AreaLists, DuplicateNamesAreToldApartByIdentity) {
   ASSERT_EQ(fx.lists.IncludedCount(), 1u);
   EXPECT_EQ(&fx.lists.IncludedAt(0), &fx.lists.AreaNameAt(3));
   // Ins of the other "Dup" only finds the one already there.
-  EXPECT_EQ(fx.lists.Include(&fx.lists.AreaNameAt(1)), 0u);
+  EXPECT_EQ(fx.lists.Include(fx.lists.AreaEntry(1)), 0u);
   EXPECT_EQ(fx.lists.IncludedCount(), 1u);
   fx.lists.IncludeAll();
   EXPECT_EQ(Included(fx.lists), (std::vector<std::string>{"Dup", "Games", "Util"}));
@@ -118,7 +118,7 @@ TEST_P(IncludeOrder, IsByteWiseWithTheShorterPrefixFirst) {
   setup::AreaLists lists;
   lists.LoadNames(c.names, {});
   // One at a time, as Ins does, and all at once, as All does: the same order.
-  for (std::size_t i = 0; i < lists.AreaCount(); ++i) lists.Include(&lists.AreaNameAt(i));
+  for (std::size_t i = 0; i < lists.AreaCount(); ++i) lists.Include(lists.AreaEntry(i));
   EXPECT_EQ(Included(lists), c.sorted);
   lists.IncludeNone();
   lists.IncludeAll();
@@ -136,10 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AreaLists, IncludeGivesThePositionOfTheEqualEntryRemoveKeepsTheNames) {
   setup::AreaLists lists;
   lists.LoadNames({"M", "C", "X", "A"}, {});
-  EXPECT_EQ(lists.Include(&lists.AreaNameAt(0)), 0u);
-  EXPECT_EQ(lists.Include(&lists.AreaNameAt(2)), 1u);
-  EXPECT_EQ(lists.Include(&lists.AreaNameAt(3)), 0u);
-  EXPECT_EQ(lists.Include(&lists.AreaNameAt(0)), 1u);  // already there
+  EXPECT_EQ(lists.Include(lists.AreaEntry(0)), 0u);
+  EXPECT_EQ(lists.Include(lists.AreaEntry(2)), 1u);
+  EXPECT_EQ(lists.Include(lists.AreaEntry(3)), 0u);
+  EXPECT_EQ(lists.Include(lists.AreaEntry(0)), 1u);  // already there
   EXPECT_EQ(Included(lists), (std::vector<std::string>{"A", "M", "X"}));
   EXPECT_EQ(lists.IndexOfIncluded("X"), 2u);
   EXPECT_EQ(lists.IndexOfIncluded("C"), 3u);
