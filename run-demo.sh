@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds Lorvane, makes the bundled sample BBS (dated relative to today) in out/sample-bbs,
+# runs Lorvane there and shows what it wrote.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/ensure_packages.sh build
+
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build/release -j "$(nproc)" --target Lorvane make_sample_bbs
+
+sample=$PWD/out/sample-bbs
+rm -rf "$sample"
+# The maker prints the two variables the BBS needs: drive C: and the PROBOARD directory.
+eval "$(build/release/tools/make_sample_bbs "$sample" | grep '^export ')"
+
+repo=$PWD
+cd "$sample"
+status=0
+"$repo/build/release/lister/Lorvane" || status=$?
+
+echo
+echo "== Lorvane ended with exit code $status; in $sample it wrote:"
+ls -l ALLFILES.TXT NEWFILES.TXT FILESTAT.ANS FDFREQ.LST Lorvane.LOG 2>/dev/null || true
+echo
+echo "== The first 40 lines of ALLFILES.TXT (code page 437, shown as UTF-8):"
+head -n 40 ALLFILES.TXT | iconv -f CP437 -t UTF-8 | tr -d '\r'
+echo
+echo "== View the lists:   iconv -f CP437 -t UTF-8 $sample/NEWFILES.TXT | less"
+echo "== The ANSI screen:  iconv -f CP437 -t UTF-8 $sample/FILESTAT.ANS"
