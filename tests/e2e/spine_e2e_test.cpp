@@ -165,6 +165,31 @@ TEST_F(LorvaneRun, FailedNewfilesLeavesAnEmptiedAllfilesList) {
   EXPECT_EQ(fs::file_size(work() / "ALL.TXT"), 0u);
 }
 
+// The Allfiles head sits in its list's buffer when the Newfiles header cannot be opened;
+// the fatal end must still hand it to the file.
+TEST_F(LorvaneRun, FatalErrorKeepsWhatTheListsWereGiven) {
+  constexpr std::size_t kNewfilesHeader = 409;
+  WriteSetup(SetupCfg().Name(kAllfiles, "ALL.TXT").Name(kNewfiles, "NEW.TXT").Name(kNewfilesHeader, "NOHEAD.TXT"));
+  auto result = Run();
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, BannerLine(kMonday) + ErrorLines("Cannot open file for input: \"NOHEAD.TXT\"") +
+                            kClosingLine);
+  ASSERT_TRUE(fs::exists(work() / "ALL.TXT"));
+  EXPECT_GT(fs::file_size(work() / "ALL.TXT"), 0u);
+}
+
+// The list heads are written into the list's buffer; the disk refuses them at the close.
+TEST_F(LorvaneRun, ListOnAFullDiskEndsWithRuntimeError101AndNoClosingLine) {
+  WriteSetup(SetupCfg().Name(kAllfiles, "/dev/full"));
+  auto result = Run();
+  EXPECT_EQ(result.exitCode, 101);
+  const std::string banner = BannerLine(kMonday);
+  ASSERT_EQ(result.out.substr(0, banner.size()), banner);
+  EXPECT_EQ(result.out.find("Thank you"), std::string::npos) << result.out;
+  EXPECT_TRUE(std::regex_search(result.out, std::regex("\nRuntime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
+      << result.out;
+}
+
 TEST_F(LorvaneRun, NormalRunShowsBannerAndClosingLineAndCreatesBothLists) {
   dir_.Write("work/all.txt", "old");  // an existing entry of another case is reused
   WriteSetup(SetupCfg().Name(kAllfiles, "ALL.TXT").Name(kNewfiles, "NEW.TXT"));
