@@ -63,7 +63,7 @@ inline std::vector<std::string> FakeTimeEnvironment(const std::string& when) {
   env.push_back("NO_FAKE_STAT=1");
   // An AddressSanitizer build wants to be first in the library list; faketime is harmless
   // in front of it.
-  env.push_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+  env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
   return env;
 }
 
