@@ -43,7 +43,7 @@ common::RunEnded Ending(F&& routine) {
   return {-1, ""};
 }
 
-// ---- Start banner ----------------------------------------------------------------------
+// Start banner
 
 struct BannerCase {
   FixedClock clock;
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BannerCase{FixedClock(2024, 12, 31, 2, 9, 30), ", by Quennic, started on Tuesday, 31-12-2024 at 9:30"},
                       BannerCase{FixedClock(2000, 1, 1, 6, 0, 0), ", by Quennic, started on Saturday, 1-1-2000 at 0:00"}));
 
-// ---- Frame -----------------------------------------------------------------------------
+// Frame
 
 // The screen after StartBanner and DrawFrame, cell by cell, from the layout table.
 console::Cell ExpectedFrameCell(int x, int y) {
@@ -128,7 +128,7 @@ TEST(DrawFrame, DrawsBackgroundFrameAndShadowAndOpensTheProgressWindow) {
   EXPECT_EQ(screen.transcript(), transcriptBefore + "progress\n");
 }
 
-// ---- FatalError ------------------------------------------------------------------------
+// FatalError
 
 TEST(FatalError, LongMessageWrapsInsideTheProgressWindow) {
   FixedClock clock(1995, 3, 6, 1, 9, 5);
@@ -186,7 +186,7 @@ TEST(FatalError, WorksOnThePlainConsoleAndShowsTheClosingLineWhenAsked) {
                                      kVersionUtf8 + ", active for 0 seconds");
 }
 
-// ---- Closing line ----------------------------------------------------------------------
+// Closing line
 
 struct SecondsCase {
   std::int32_t ticks;
@@ -237,7 +237,7 @@ TEST(ElapsedSeconds, TruncatesTowardsZeroAndWrapsTo16Bits) {
   EXPECT_EQ(common::ElapsedSeconds(-18), 0);
 }
 
-// ---- IoCheck ---------------------------------------------------------------------------
+// IoCheck
 
 TEST(RuntimeErrorReport, ThreeDigitsAndUpperCaseHexLocation) {
   struct Case {

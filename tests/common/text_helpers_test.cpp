@@ -28,7 +28,7 @@ std::string Show(std::string_view bytes) {
   return shown + "\" (" + std::to_string(bytes.size()) + " bytes)";
 }
 
-// ---- ShortString keeps its 255 limit ----------------------------------------------------
+// ShortString keeps its 255 limit
 
 TEST(ShortString, EveryLengtheningOperationCutsAt255) {
   std::string long300(300, 'x');
@@ -51,7 +51,7 @@ TEST(ShortString, EveryLengtheningOperationCutsAt255) {
   EXPECT_EQ((ShortString(200, 'a') + ShortString(100, 'b')).size(), 255u);
 }
 
-// ---- Filling and centring --------------------------------------------------------------
+// Filling and centring
 
 struct PadCase {
   const char* routine;
@@ -104,7 +104,7 @@ TEST(Pad, WidthOf255FromALongTextStaysAt255) {
             std::string(127, ' ') + "a" + std::string(127, ' '));
 }
 
-// ---- Words and blanks ------------------------------------------------------------------
+// Words and blanks
 
 struct WordCase {
   std::string text;
@@ -156,7 +156,7 @@ TEST(UpperCase, OnlyAsciiLettersChange) {
   EXPECT_EQ(common::UpperCase("\x81\xA4").str(), "\x81\xA4");
 }
 
-// ---- ReplaceAll ------------------------------------------------------------------------
+// ReplaceAll
 
 struct ReplaceCase {
   std::string text, pattern, replacement, expected;
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplaceCase{"~" + std::string(250, 'a'), "~", "0123456789",
                                   "0123456789" + std::string(245, 'a')}));
 
-// ---- Numbers ---------------------------------------------------------------------------
+// Numbers
 
 TEST(FormatInt, DecimalWithoutLeadingZeros) {
   EXPECT_EQ(common::FormatInt(-5).str(), "-5");
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"$FFFFFFFFFFFFFFFF", 0, -1}, ParseCase{"$8000000000000000", 0, INT64_MIN},
         ParseCase{"$00FFFFFFFFFFFFFFFF", 0, -1}, ParseCase{"$10000000000000000", 0, 0}));
 
-// ---- Fields and names ------------------------------------------------------------------
+// Fields and names
 
 TEST(CStringToText, StopsAtNulOrAfterLastIndex) {
   char full[80];
