@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Times Lorvane on large sample boards against the I/O floor of the same data.
+#
+#   bench/run_bench.sh [--build-dir DIR] [--entries N] [--areas A] [--disk-files F]
+#                      [--disk-areas D] [--runs R] [--no-tty] [--keep]
+#
+# Without --build-dir it builds Lorvane and make_sample_bbs (Release) in build-bench/.
+# Listing run: N entries (default 1,000,000) in A areas whose listings carry sizes and dates;
+#   floor = cat of the same listings plus cat writing as many bytes as Lorvane wrote.
+# Disk run: F files (default 100,000) in D areas whose sizes and dates come from disk;
+#   floor = find -printf of size and date over the same files.
+# Each time is the best of R runs (default 3) on a warm cache. Peak memory comes from
+# /usr/bin/time -v (Debian package "time"); the terminal run needs tmux.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=""
+entries=1000000
+areas=200
+disk_files=100000
+disk_areas=20
+runs=3
+tty=1
+keep=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build-dir) build=$(cd "$2" && pwd); shift 2 ;;
+    --entries) entries=$2; shift 2 ;;
+    --areas) areas=$2; shift 2 ;;
+    --disk-files) disk_files=$2; shift 2 ;;
+    --disk-areas) disk_areas=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --no-tty) tty=0; shift ;;
+    --keep) keep=1; shift ;;
+    *) sed -n '2,13p' "$0" >&2; exit 2 ;;
+  esac
+done
+
+[ -x /usr/bin/time ] || { echo "run_bench: /usr/bin/time is missing (apt-get install time)" >&2; exit 2; }
+if [ "$tty" = 1 ] && ! command -v tmux >/dev/null; then
+  echo "run_bench: tmux is missing, skipping the terminal run" >&2
+  tty=0
+fi
+
+if [ -z "$build" ]; then
+  build="$repo/build-bench"
+  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" --target Lorvane make_sample_bbs -j4 >/dev/null
+fi
+lorvane=$(find "$build" -type f -name Lorvane -perm -u+x | head -n1)
+maker=$(find "$build" -type f -name make_sample_bbs -perm -u+x | head -n1)
+[ -n "$lorvane" ] && [ -n "$maker" ] || { echo "run_bench: Lorvane or make_sample_bbs not built in $build" >&2; exit 2; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/lorvane-bench.XXXXXX")
+cleanup() {
+  [ "$tty" = 1 ] && tmux -L lorvane-bench kill-server 2>/dev/null || true
+  if [ "$keep" = 1 ]; then echo "kept: $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+
+# Seconds (with fractions) that the given command takes, best of $runs.
+best_of() {
+  local best="" start end t
+  for _ in $(seq "$runs"); do
+    start=$EPOCHREALTIME
+    "$@"
+    end=$EPOCHREALTIME
+    t=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }')
+    if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
+  done
+  echo "$best"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "inf" }'; }
+
+# Makes a board in $1 with the remaining maker options; sets board_env to its variables.
+make_board() {
+  local dir=$1; shift
+  board_env=$("$maker" "$dir" "$@" 2>"$work/maker.log")
+  cat "$work/maker.log" >&2
+}
+
+run_lorvane() {  # in $board, standard output to a file
+  (cd "$board" && eval "$board_env" && "$lorvane" >"$work/stdout.txt")
+}
+peak_kib() {
+  (cd "$board" && eval "$board_env" && /usr/bin/time -v "$lorvane" >"$work/stdout.txt" 2>"$work/time.txt") || true
+  awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$work/time.txt"
+}
+output_files() { for f in ALLFILES.TXT NEWFILES.TXT FILESTAT.ANS FDFREQ.LST; do echo "$board/$f"; done; }
+
+# ---- listing run
+per_area=$(( entries / areas ))
+board="$work/listing"
+make_board "$board" --areas "$areas" --entries "$per_area" --disk-share 0 --missing 0
+run_lorvane  # warms the cache and makes the outputs the floor copies
+# The included areas' listings: every FILES.BBS but the excluded sysop area's.
+find "$board/FILES" -name FILES.BBS ! -path '*/SYSOP/*' | sort >"$work/listings"
+mapfile -t outputs < <(output_files)
+out_bytes=$(cat "${outputs[@]}" | wc -c)
+# The copies go through a pipe: cat file-to-file would use copy_file_range and never pass
+# the bytes through user space as Lorvane's writes do.
+floor_listing() {
+  xargs cat <"$work/listings" >/dev/null
+  for f in "${outputs[@]}"; do cat "$f" | cat >"$work/copy.$(basename "$f")"; done
+}
+t_list=$(best_of run_lorvane)
+t_floor=$(best_of floor_listing)
+rss_list=$(peak_kib)
+in_bytes=$(xargs cat <"$work/listings" | wc -c)
+
+# ---- terminal run: the same listing run with standard output on an 80x25 tmux pane
+t_tty=""
+if [ "$tty" = 1 ]; then
+  printf 'set -g status off\nset -s escape-time 0\n' >"$work/tmux.conf"  # a whole 80x25 pane
+  cat >"$work/tty.sh" <<EOF
+cd '$board'
+$board_env
+export LANG=C.UTF-8
+s=\$EPOCHREALTIME
+'$lorvane'
+e=\$EPOCHREALTIME
+echo "\$s \$e" >'$work/tty.done'
+EOF
+  tmux_run() {
+    rm -f "$work/tty.done"
+    tmux -L lorvane-bench -f "$work/tmux.conf" new-session -d -x 80 -y 25 "bash '$work/tty.sh'"
+    for _ in $(seq 6000); do [ -s "$work/tty.done" ] && break; sleep 0.05; done
+    tmux -L lorvane-bench kill-server 2>/dev/null || true
+    awk '{ printf "%.3f\n", $2 - $1 }' "$work/tty.done"
+  }
+  t_tty=$(for _ in $(seq "$runs"); do tmux_run; done | sort -n | head -n1)
+fi
+
+# ---- disk run
+per_disk_area=$(( disk_files / disk_areas ))
+board="$work/disk"
+make_board "$board" --areas "$disk_areas" --entries "$per_disk_area" --disk-share 100 --missing 0
+run_lorvane
+floor_disk() {
+  find "$board/FILES" -type f ! -name FILES.BBS ! -path '*/SYSOP/*' -printf '%s %Td-%Tm-%Ty %p\n' >/dev/null
+}
+t_disk=$(best_of run_lorvane)
+t_find=$(best_of floor_disk)
+rss_disk=$(peak_kib)
+looked_up=$(find "$board/FILES" -type f ! -name FILES.BBS ! -path '*/SYSOP/*' | wc -l)
+
+commit=$(git -C "$repo" rev-parse --short HEAD 2>/dev/null || echo unknown)
+dirty=$(git -C "$repo" status --porcelain --untracked-files=no 2>/dev/null | head -c1 || true)
+echo
+echo "Lorvane benchmark at commit $commit${dirty:+ (working tree has changes)}, best of $runs runs"
+printf '  listing run: %d entries in %d areas, %s MB read, %s MB written\n' \
+  "$(( per_area * areas ))" "$areas" "$(( in_bytes / 1000000 ))" "$(( out_bytes / 1000000 ))"
+printf '    Lorvane %ss, I/O floor (cat) %ss, ratio %s (target <= 1.5)\n' "$t_list" "$t_floor" "$(ratio "$t_list" "$t_floor")"
+if [ -n "$t_tty" ]; then
+  printf '    on a tmux terminal %ss, to a file %ss, ratio %s (target <= 1.2)\n' "$t_tty" "$t_list" "$(ratio "$t_tty" "$t_list")"
+fi
+printf '  disk run: %d files looked up in %d areas\n' "$looked_up" "$disk_areas"
+printf '    Lorvane %ss, find -printf %ss, ratio %s (target <= 2)\n' "$t_disk" "$t_find" "$(ratio "$t_disk" "$t_find")"
+printf '  peak resident memory: listing run %s KiB, disk run %s KiB (target < 16384)\n' "$rss_list" "$rss_disk"
