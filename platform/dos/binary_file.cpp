@@ -11,53 +11,90 @@
 #include "platform/dos/posix_io.h"
 
 namespace dos {
+namespace {
+constexpr int kSeekError = 25;
+}
 
 BinaryFile::~BinaryFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int BinaryFile::OpenRead(PathResolver& paths, std::string_view dosPath) {
-  if (fd_ >= 0) Close();
-  int fd = -1;
-  if (int err = paths.OpenExisting(dosPath, O_RDONLY, fd)) return err;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    int err = DosErrorFromErrno(errno);
-    ::close(fd);
-    return err;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return kAccessDenied;
-  }
-  fd_ = fd;
+void BinaryFile::Reset() {
+  mode_ = Mode::kClosed;
+  fd_ = -1;
   position_ = 0;
-  readOnly_ = true;
-  size_ = static_cast<std::uint64_t>(st.st_size);
-  modified_ = st.st_mtime;
+  host_.clear();
+  status_ = FileStatus{};
+}
+
+int BinaryFile::OpenRead(PathResolver& paths, std::string_view dosPath) {
+  if (IsOpen()) Close();
+  std::string host;
+  FileStatus status;
+  if (int err = paths.ResolveExisting(dosPath, host, status)) return err;
+  if (status.isDirectory) return kAccessDenied;
+  mode_ = Mode::kRead;
+  host_ = std::move(host);
+  status_ = status;
+  position_ = 0;
+  return kOk;
+}
+
+int BinaryFile::OpenForReading() {
+  if (fd_ >= 0) return kOk;
+  int fd = ::open(host_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  fd_ = fd;
   return kOk;
 }
 
 int BinaryFile::Create(PathResolver& paths, std::string_view dosPath) {
-  if (fd_ >= 0) Close();
+  if (IsOpen()) Close();
   int fd = -1;
   if (int err = paths.OpenForCreate(dosPath, O_WRONLY, fd)) return err;
+  mode_ = Mode::kWrite;
   fd_ = fd;
   position_ = 0;
-  readOnly_ = false;
   return kOk;
 }
 
 int BinaryFile::Read(void* buffer, std::size_t count) {
-  if (fd_ < 0) return kFileNotOpen;
+  if (mode_ == Mode::kClosed) return kFileNotOpen;
+  if (mode_ == Mode::kWrite) return kAccessDenied;
+  if (count == 0) return kOk;
+  if (int err = OpenForReading()) return err;
   std::size_t got = 0;
-  int err = posix_io::ReadFull(fd_, buffer, count, got);
-  position_ += got;
+  int err = kOk;
+  if (status_.isRegular) {
+    auto* p = static_cast<char*>(buffer);
+    while (got < count) {
+      if (position_ > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+        err = kDiskReadError;
+        break;
+      }
+      ssize_t n = ::pread(fd_, p + got, count - got, static_cast<off_t>(position_));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        err = posix_io::ReadError(errno);
+        break;
+      }
+      if (n == 0) {
+        err = kDiskReadError;
+        break;
+      }
+      got += static_cast<std::size_t>(n);
+      position_ += static_cast<std::uint64_t>(n);
+    }
+  } else {
+    err = posix_io::ReadFull(fd_, buffer, count, got);
+    position_ += got;
+  }
   return err;
 }
 
 int BinaryFile::Write(const void* buffer, std::size_t count) {
-  if (fd_ < 0) return kFileNotOpen;
+  if (mode_ == Mode::kClosed) return kFileNotOpen;
+  if (mode_ == Mode::kRead) return kAccessDenied;
   int err = posix_io::WriteAll(fd_, buffer, count);
   if (err == kOk) {
     position_ += count;
@@ -70,17 +107,24 @@ int BinaryFile::Write(const void* buffer, std::size_t count) {
 }
 
 int BinaryFile::Seek(std::uint64_t position) {
-  if (fd_ < 0) return kFileNotOpen;
-  if (position > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return 25;
+  if (mode_ == Mode::kClosed) return kFileNotOpen;
+  if (position > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return kSeekError;
+  if (mode_ == Mode::kRead && status_.isRegular) {
+    position_ = position;  // reads use pread at position_
+    return kOk;
+  }
+  if (mode_ == Mode::kRead) {
+    if (int err = OpenForReading()) return err;
+  }
   if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return DosErrorFromErrno(errno);
   position_ = position;
   return kOk;
 }
 
 int BinaryFile::Size(std::uint64_t& size) {
-  if (fd_ < 0) return kFileNotOpen;
-  if (readOnly_) {
-    size = size_;
+  if (mode_ == Mode::kClosed) return kFileNotOpen;
+  if (mode_ == Mode::kRead) {
+    size = status_.size;
     return kOk;
   }
   struct stat st {};
@@ -97,9 +141,9 @@ int BinaryFile::AtEnd(bool& atEnd) {
 }
 
 int BinaryFile::ModificationTime(LocalDateTime& when) {
-  if (fd_ < 0) return kFileNotOpen;
-  std::time_t t = modified_;
-  if (!readOnly_) {
+  if (mode_ == Mode::kClosed) return kFileNotOpen;
+  std::time_t t = status_.modified;
+  if (mode_ == Mode::kWrite) {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
     t = st.st_mtime;
@@ -109,7 +153,8 @@ int BinaryFile::ModificationTime(LocalDateTime& when) {
 }
 
 int BinaryFile::Flush() {
-  if (fd_ < 0) return kFileNotOpen;
+  if (mode_ == Mode::kClosed) return kFileNotOpen;
+  if (mode_ == Mode::kRead) return kOk;
   if (::fsync(fd_) == 0) return kOk;
   // Devices and pipes cannot be synced; nothing is lost by that.
   if (errno == EINVAL || errno == EROFS) return kOk;
@@ -117,10 +162,10 @@ int BinaryFile::Flush() {
 }
 
 int BinaryFile::Close() {
-  if (fd_ < 0) return kFileNotOpen;
+  if (mode_ == Mode::kClosed) return kFileNotOpen;
   int fd = fd_;
-  fd_ = -1;
-  return posix_io::CloseFd(fd);
+  Reset();
+  return fd >= 0 ? posix_io::CloseFd(fd) : kOk;
 }
 
 }  // namespace dos

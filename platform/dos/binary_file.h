@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <string>
 #include <string_view>
 
 #include "platform/dos/clock.h"
@@ -17,9 +18,11 @@ class BinaryFile {
   BinaryFile(const BinaryFile&) = delete;
   BinaryFile& operator=(const BinaryFile&) = delete;
 
-  int OpenRead(PathResolver& paths, std::string_view dosPath);  // existing file, read only
-  int Create(PathResolver& paths, std::string_view dosPath);    // created or emptied, write only
-  bool IsOpen() const { return fd_ >= 0; }
+  // Existing file, read only. It takes one stat: the host file is opened at the first Read,
+  // so a file that cannot be read (permissions, no descriptor left) fails there.
+  int OpenRead(PathResolver& paths, std::string_view dosPath);
+  int Create(PathResolver& paths, std::string_view dosPath);  // created or emptied, write only
+  bool IsOpen() const { return mode_ != Mode::kClosed; }
 
   int Read(void* buffer, std::size_t count);  // 100 when fewer than count bytes arrive
   int Write(const void* buffer, std::size_t count);  // 101 when the disk takes fewer
@@ -31,12 +34,16 @@ class BinaryFile {
   int Close();
 
  private:
+  enum class Mode { kClosed, kRead, kWrite };
+  int OpenForReading();
+  void Reset();
+
+  Mode mode_ = Mode::kClosed;
   int fd_ = -1;
   std::uint64_t position_ = 0;
-  // A file opened for reading keeps the size and time fstat gave at the open.
-  bool readOnly_ = false;
-  std::uint64_t size_ = 0;
-  std::time_t modified_ = 0;
+  // A file opened for reading keeps what the look-up saw: its size and time stay those.
+  std::string host_;
+  FileStatus status_;
 };
 
 }  // namespace dos

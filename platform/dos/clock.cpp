@@ -2,11 +2,31 @@
 
 #include <time.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 namespace dos {
+namespace {
+
+// localtime_r does not look at TZ again, and tzset stats /etc/localtime at every call,
+// which a listing of 100,000 files feels; so tzset runs only when TZ has changed.
+void FollowTz() {
+  static bool known = false;
+  static bool wasSet = false;
+  static std::string last;
+  const char* tz = std::getenv("TZ");
+  if (known && wasSet == (tz != nullptr) && (tz == nullptr || last == tz)) return;
+  tzset();
+  known = true;
+  wasSet = tz != nullptr;
+  last = tz ? tz : "";
+}
+
+}  // namespace
 
 LocalDateTime ToLocalDateTime(std::time_t t) {
-  // localtime_r need not look at TZ again; tzset makes a changed TZ count.
-  tzset();
+  FollowTz();
   std::tm tm{};
   LocalDateTime out;
   if (localtime_r(&t, &tm) == nullptr) return out;

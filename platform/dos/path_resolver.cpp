@@ -44,7 +44,18 @@ struct ParsedPath {
   std::vector<std::string_view> parts;  // without ".", "" and the ".." that cancel out
 };
 
-using FoldedNames = std::unordered_map<std::string, std::string>;  // folded -> smallest entry
+struct FoldedEntry {
+  std::string smallest;  // byte-wise smallest of the entries with this folded name
+  bool several = false;
+};
+using FoldedNames = std::unordered_map<std::string, FoldedEntry>;
+
+void AddEntry(FoldedNames& names, std::string_view name) {
+  auto [it, added] = names.try_emplace(Fold(name), FoldedEntry{std::string(name), false});
+  if (added || it->second.smallest == name) return;
+  it->second.several = true;
+  if (name < it->second.smallest) it->second.smallest = name;
+}
 
 }  // namespace
 
@@ -127,8 +138,7 @@ const FoldedNames* PathResolver::Impl::Scan(const std::string& dir, int& err) {
   while (dirent* e = ::readdir(d)) {
     std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
-    auto [it, added] = names.try_emplace(Fold(name), name);
-    if (!added && name < it->second) it->second = name;
+    AddEntry(names, name);
   }
   ::closedir(d);
   return &names;
@@ -159,7 +169,7 @@ int PathResolver::Impl::ResolveDir(const ParsedPath& p, std::size_t count, std::
     }
     auto match = names->find(Fold(part));
     if (match == names->end()) return kPathNotFound;
-    candidate = JoinName(parent, match->second);
+    candidate = JoinName(parent, match->second.smallest);
     if (::stat(candidate.c_str(), &st) != 0) return kPathNotFound;
   } else if (part == ".." && ::stat(candidate.c_str(), &st) != 0) {
     return kPathNotFound;
@@ -188,6 +198,18 @@ int PathResolver::Impl::Locate(std::string_view dosPath, std::string& host, Prob
   bool dirKnown = known != prefixes.end();
   dir = dirKnown ? known->second : lexicalDir;
 
+  if (dirKnown) {
+    // In a directory already scanned, a lone case-insensitive match other than the name as
+    // written means the exact name is absent: skip the probe that would fail.
+    if (auto scan = scans.find(dir); scan != scans.end()) {
+      auto match = scan->second.find(Fold(name));
+      if (match != scan->second.end() && !match->second.several &&
+          match->second.smallest != name) {
+        host = JoinName(dir, match->second.smallest);
+        if (probe(host) == 0) return kOk;
+      }
+    }
+  }
   host = JoinName(dir, name);
   int e = probe(host);
   if (e == 0) {
@@ -213,8 +235,8 @@ int PathResolver::Impl::Locate(std::string_view dosPath, std::string& host, Prob
     return (scanErr == ENOENT || scanErr == ENOTDIR) ? kPathNotFound : DosErrorFromErrno(scanErr);
   }
   auto match = names->find(Fold(name));
-  if (match != names->end() && match->second != name) {
-    host = JoinName(dir, match->second);
+  if (match != names->end() && match->second.smallest != name) {
+    host = JoinName(dir, match->second.smallest);
     e = probe(host);
     if (e == 0) return kOk;
     if (e != ENOENT) return DosErrorFromErrno(e);
@@ -238,6 +260,19 @@ int PathResolver::ResolveExisting(std::string_view dosPath, std::string& hostPat
   return impl_->Locate(dosPath, hostPath, StatProbe);
 }
 
+int PathResolver::ResolveExisting(std::string_view dosPath, std::string& hostPath,
+                                  FileStatus& status) {
+  return impl_->Locate(dosPath, hostPath, [&](const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    status.isDirectory = S_ISDIR(st.st_mode);
+    status.isRegular = S_ISREG(st.st_mode);
+    status.size = static_cast<std::uint64_t>(st.st_size);
+    status.modified = st.st_mtime;
+    return 0;
+  });
+}
+
 int PathResolver::ResolveForCreate(std::string_view dosPath, std::string& hostPath) {
   int err = impl_->Locate(dosPath, hostPath, StatProbe);
   return err == kFileNotFound ? kOk : err;
@@ -255,8 +290,7 @@ void PathResolver::NoteCreated(const std::string& hostPath) {
   }
   auto it = impl_->scans.find(dir);
   if (it == impl_->scans.end()) return;
-  auto [entry, added] = it->second.try_emplace(Fold(name), name);
-  if (!added && name < entry->second) entry->second = name;
+  AddEntry(it->second, name);
 }
 
 int PathResolver::OpenExisting(std::string_view dosPath, int flags, int& fd) {

@@ -6,12 +6,22 @@
 // relative to that root too; an unmapped drive gives error 3. Each component is matched
 // exactly first and only when absent case-insensitively (ASCII) against the directory's
 // entries, the byte-wise smallest match winning. Directory scans are cached.
+#include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
 #include "platform/dos/environment.h"
 
 namespace dos {
+
+// What a look-up learnt of the entry it found.
+struct FileStatus {
+  bool isDirectory = false;
+  bool isRegular = false;
+  std::uint64_t size = 0;
+  std::time_t modified = 0;
+};
 
 class PathResolver {
  public:
@@ -24,6 +34,7 @@ class PathResolver {
   // absent, 3 when a directory component is missing or is not a directory (or the drive is
   // unmapped).
   int ResolveExisting(std::string_view dosPath, std::string& hostPath);
+  int ResolveExisting(std::string_view dosPath, std::string& hostPath, FileStatus& status);
 
   // Host path at which to create a file: the directories must exist (else 3); a last
   // component that matches an existing entry case-insensitively resolves to that entry,

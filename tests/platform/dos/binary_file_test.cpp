@@ -86,8 +86,27 @@ TEST_F(Binary, WriteAndReadBack) {
   ASSERT_EQ(out.AtEnd(atEnd), 0);
   EXPECT_TRUE(atEnd);
   EXPECT_EQ(out.Flush(), 0);
+  char byte = 0;
+  EXPECT_EQ(out.Read(&byte, 1), dos::kAccessDenied);  // created write only
   ASSERT_EQ(out.Close(), 0);
   EXPECT_EQ(TempDir::Read(tmp / "SETUP.CFG"), bytes);
+
+  dos::BinaryFile in;
+  ASSERT_EQ(in.OpenRead(paths, "C:\\SETUP.CFG"), 0);
+  EXPECT_EQ(in.Write(&byte, 1), dos::kAccessDenied);  // opened read only
+  std::string back(bytes.size(), '?');
+  ASSERT_EQ(in.Read(back.data(), back.size()), 0);
+  EXPECT_EQ(back, bytes);
+}
+
+TEST_F(Binary, UnreadableFileFailsAtTheFirstRead) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  auto p = tmp.Write("SECRET.DAT", "x");
+  ASSERT_EQ(chmod(p.c_str(), 0), 0);
+  dos::BinaryFile f;
+  ASSERT_EQ(f.OpenRead(paths, "C:\\SECRET.DAT"), 0);
+  char byte = 0;
+  EXPECT_EQ(f.Read(&byte, 1), dos::kAccessDenied);
 }
 
 TEST_F(Binary, WriteToAFullDiskIs101) {

@@ -216,15 +216,25 @@ TEST(PathResolverLimits, TooManyOpenFilesIsError4) {
   rlimit low = saved;
   low.rlim_cur = 64;
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-  std::vector<std::unique_ptr<dos::BinaryFile>> files;
-  int err = 0;
-  for (int i = 0; i < 100 && err == 0; ++i) {
-    files.push_back(std::make_unique<dos::BinaryFile>());
-    err = files.back()->OpenRead(paths, "C:\\F.TXT");
+  std::vector<std::unique_ptr<dos::TextReader>> readers;
+  int readerErr = 0;
+  for (int i = 0; i < 100 && readerErr == 0; ++i) {
+    readers.push_back(std::make_unique<dos::TextReader>());
+    readerErr = readers.back()->Open(paths, "C:\\F.TXT");
   }
-  files.clear();
+  dos::TextWriter writer;
+  int writerErr = writer.Create(paths, "C:\\NEW.TXT");
+  // A block file is looked up at the open and takes its descriptor at the first read.
+  dos::BinaryFile block;
+  int openErr = block.OpenRead(paths, "C:\\F.TXT");
+  char byte = 0;
+  int readErr = block.Read(&byte, 1);
+  readers.clear();
   setrlimit(RLIMIT_NOFILE, &saved);
-  EXPECT_EQ(err, dos::kTooManyOpenFiles);
+  EXPECT_EQ(readerErr, dos::kTooManyOpenFiles);
+  EXPECT_EQ(writerErr, dos::kTooManyOpenFiles);
+  EXPECT_EQ(openErr, 0);
+  EXPECT_EQ(readErr, dos::kTooManyOpenFiles);
 }
 
 }  // namespace
