@@ -1,0 +1,69 @@
+// Setup: the full-screen editor of SETUP.CFG.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "common/console_output.h"
+#include "common/run_end.h"
+#include "platform/console/byte_sink.h"
+#include "platform/console/renderers.h"
+#include "platform/console/text_console.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/environment.h"
+#include "platform/dos/path_resolver.h"
+#include "platform/tui/terminal.h"
+#include "setup/run_guard.h"
+#include "setup/setup_app.h"
+#include "setup/setup_cfg_file.h"
+
+namespace {
+
+void GiveTerminalBack() {
+  tui::RestoreTerminal();
+  setup::RestoreTerminal();
+}
+
+}  // namespace
+
+int main() {
+  // Before the screen is taken, FatalError writes to the plain console.
+  console::FdSink out(STDOUT_FILENO);
+  auto transcript = console::MakeTranscriptRenderer(out);
+  console::TextConsole plain(transcript.get());
+  dos::Clock clock;
+  common::ConsoleContext context;
+  context.console = &plain;
+  context.clock = &clock;
+  context.programName = "Setup";
+  context.programVersion = common::ShortString("v0.9") + '\xE2';
+  common::ConsoleScope scope(context);
+  setup::RememberTerminal();
+
+  try {
+    dos::PathResolver paths;
+    setup::CfgFiles files(paths);
+    setup::TSetupApp app(tui::MakeTerminal(), paths, files, dos::SystemEnv, tui::TerminalProblem);
+    app.Init();
+    // After the terminal backend's own handlers, so that a signal ends with the report.
+    setup::InstallEndSignals();
+    app.Run();
+    app.Done();
+  } catch (const common::RunEnded& end) {
+    GiveTerminalBack();
+    plain.Finish();
+    if (!end.report.empty()) {
+      out.Write(end.report);
+      out.Flush();
+    }
+    return end.exitCode;
+  } catch (const tui::TerminalUnavailable& problem) {
+    GiveTerminalBack();
+    std::fprintf(stderr, "Setup: the terminal UI cannot start: %s\n", problem.what());
+    return 1;
+  } catch (...) {
+    GiveTerminalBack();
+    throw;
+  }
+  return 0;
+}

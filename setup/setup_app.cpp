@@ -1,0 +1,145 @@
+#include "setup/setup_app.h"
+
+#include <utility>
+
+#include "common/console_output.h"
+#include "common/text_helpers.h"
+#include "setup/areas_dialog.h"
+#include "setup/commands.h"
+#include "setup/help_contexts.h"
+#include "setup/system_dialog.h"
+
+namespace setup {
+
+const char AboutText[] =
+    "\x03Setup v0.9\xE2\r"
+    "\x03Part of Lorvane v0.9\xE2\r"
+    "\x03Written by Quennic";
+
+namespace {
+
+struct HintRow {
+  std::uint16_t helpCtx;
+  const char* hint;
+};
+
+constexpr HintRow kHints[] = {
+    {hcAbout, "Get information about Setup"},
+    {hcSystem, "Specify the All/Newfiles, Statistics and FreqList paths"},
+    {hcAreas, "Select the areas you want to include in the lists"},
+    {hcExit, "Exit Setup"},
+    {hcAllfilesFileName, "Specify path+filename for the Allfiles list"},
+    {hcNewfilesFileName, "Specify path+filename for the Newfiles list"},
+    {hcDaysInNewfiles, "Specify how many days the Newfiles list should cover"},
+    {hcAnsiFileName, "Specify path+filename for the ANSI statistics"},
+    {hcAllfilesHeader, "Specify path+filename for the Allfiles header"},
+    {hcAllfilesFooter, "Specify path+filename for the Allfiles footer"},
+    {hcNewfilesHeader, "Specify path+filename for the Newfiles header"},
+    {hcNewfilesFooter, "Specify path+filename for the Newfiles footer"},
+    {hcAnsiHeader, "Specify path+filename for the ANSI header"},
+    {hcAnsiFooter, "Specify path+filename for the ANSI footer"},
+    {hcFreqlist, "Specify path+filename for the FrontDoor Freq list"},
+    {hcIncludeAll, "Add all available areas to the include list"},
+    {hcIncludeNone, "Remove all include areas from the include list"},
+    {hcOkButton, "Accept the settings in this dialog box"},
+    {hcCancelButton, "Close the dialog box without making any changes"},
+    {hcAvailableList, "Specify the area you want to include"},
+    {hcIncludeList, "Specify the area you want to remove"},
+};
+
+}  // namespace
+
+std::string HintText(std::uint16_t helpCtx) {
+  for (const HintRow& row : kHints)
+    if (row.helpCtx == helpCtx) return row.hint;
+  return {};
+}
+
+std::string TSetupStatusLine::Hint(std::uint16_t context) { return HintText(context); }
+
+std::vector<tui::TStatusDef> SetupStatusDefs() {
+  using tui::TStatusDef;
+  using tui::TStatusItem;
+  return TStatusDef(0, 2051) + TStatusItem("", tui::kbF10, tui::cmMenu) +
+         TStatusItem("~Alt-X~ Exit", tui::kbAltX, tui::cmQuit) + tui::StdStatusKeys() +
+         TStatusDef(hcAvailableList, hcAvailableList) + TStatusItem("", tui::kbF10, tui::cmMenu) +
+         TStatusItem("~Alt-X~ Exit", tui::kbAltX, tui::cmQuit) +
+         // No key: Ins must reach the list itself; a click sends cmError, which nothing takes.
+         TStatusItem("~Ins~ Add area", tui::kbNoKey, tui::cmError) + tui::StdStatusKeys() +
+         TStatusDef(hcIncludeList, hcIncludeList) + TStatusItem("", tui::kbF10, tui::cmMenu) +
+         TStatusItem("~Alt-X~ Exit", tui::kbAltX, tui::cmQuit) +
+         TStatusItem("~Del~ Remove area", tui::kbDel, cmRemoveArea) + tui::StdStatusKeys();
+}
+
+void ShowAbout() { tui::MessageBox(AboutText, tui::mfInformation | tui::mfOKButton); }
+
+TSetupApp::TSetupApp(std::unique_ptr<tui::EventSource> events, dos::PathResolver& paths, CfgFiles& files,
+                     dos::EnvLookup env, TerminalCheck terminalCheck)
+    : tui::TApplication(std::move(events)),
+      paths_(paths),
+      files_(files),
+      env_(std::move(env)),
+      terminalCheck_(std::move(terminalCheck)) {}
+
+void TSetupApp::Init() {
+  if (common::GetEnvDir(env_, "PROBOARD").empty())
+    common::FatalError("Cannot find the PROBOARD environment variable", false);
+  if (terminalCheck_) {
+    if (std::string problem = terminalCheck_(); !problem.empty()) throw tui::TerminalUnavailable(problem);
+  }
+  tui::TApplication::Init();
+  LoadSettingsAndAreas();
+}
+
+void TSetupApp::LoadSettingsAndAreas() {
+  LoadSetupCfg(files_, Settings, IncludeSet);
+  areas_.Load(paths_, common::GetEnvDir(env_, "PROBOARD"), IncludeSet);
+}
+
+std::unique_ptr<tui::TMenuBar> TSetupApp::InitMenuBar(tui::TRect r) {
+  using tui::TMenuItem;
+  using tui::TSubMenu;
+  r.b.y = r.a.y + 1;
+  return std::make_unique<tui::TMenuBar>(
+      r, TSubMenu("~\xF0~", tui::kbAltSpace, tui::hcNoContext) +
+             TMenuItem("~A~bout", cmAbout, tui::kbNoKey, hcAbout) +
+             TSubMenu("~S~etup", tui::kbAltS, tui::hcNoContext) +
+             TMenuItem("S~y~stem", cmSystem, tui::kbNoKey, hcSystem) +
+             TMenuItem("~A~reas to include", cmAreas, tui::kbNoKey, hcAreas) + tui::NewLine() +
+             TMenuItem("E~x~it", tui::cmQuit, tui::kbAltX, hcExit, "Alt-X"));
+}
+
+std::unique_ptr<tui::TStatusLine> TSetupApp::InitStatusLine(tui::TRect r) {
+  r.a.y = r.b.y - 1;
+  return std::make_unique<TSetupStatusLine>(r, SetupStatusDefs());
+}
+
+void TSetupApp::HandleEvent(tui::TEvent& event) {
+  tui::TApplication::HandleEvent(event);
+  if (event.what != tui::evCommand) return;
+  switch (event.message.command) {
+    case cmAbout:
+      ShowAbout();
+      break;
+    case cmSystem:
+      ExecuteSystemDialog(*this, Settings);
+      break;
+    case cmAreas:
+      ExecuteAreasDialog(*this, areas_);
+      break;
+    default:
+      break;
+  }
+  ClearEvent(event);
+}
+
+void TSetupApp::Done() {
+  if (tui::MessageBox("\r\x03Save changes?", tui::mfConfirmation | tui::mfYesButton | tui::mfNoButton) ==
+      tui::cmYes) {
+    areas_.RebuildIncludeSet(IncludeSet);
+    SaveSetupCfg(files_, Settings, IncludeSet);
+  }
+  tui::TApplication::Done();
+}
+
+}  // namespace setup
