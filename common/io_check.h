@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace common {
 
@@ -33,6 +34,10 @@ void IoCheck(int error, IoLocation where);
 
 }  // namespace common
 
-#define IO_CHECK(expr)                                                                 \
-  ::common::IoCheck((expr), ::common::IoLocation{::common::SourceFileId(__FILE__),     \
-                                                 static_cast<std::uint16_t>(__LINE__)})
+// The file id is forced to a constant: hashing the path at every check costs a list run dearly.
+#define IO_CHECK(expr)                                                                  \
+  ::common::IoCheck((expr),                                                             \
+                    ::common::IoLocation{                                               \
+                        std::integral_constant<std::uint16_t,                           \
+                                               ::common::SourceFileId(__FILE__)>::value, \
+                        static_cast<std::uint16_t>(__LINE__)})
