@@ -1,18 +1,29 @@
 #pragma once
 // The steps of one listing line, open to the tests.
 #include <cstdint>
+#include <ctime>
 
+#include "common/text_helpers.h"
 #include "lister/run_state.h"
 
 namespace lister {
 
+// The clock reading of the last entry of an area, with the second of time() it was taken in.
+struct EntryClock {
+  std::time_t second = -1;
+  common::DateTimeRecord now;
+};
+// The clock as the new-file test of one entry must see it: read afresh at every call.
+common::DateTimeRecord ReadEntryClock(const dos::Clock& clock, EntryClock& cache);
+
 // Size format 1: name, size, date (mm-dd-yy), optional [counter], description.
-void ProcessLineFromListing(RunState& run, ShortString line, AreaTotals& totals,
-                            AreaTotals& newfilesTotals, bool& newfilesHeaderWritten);
+void ProcessLineFromListing(RunState& run, const ShortString& line, AreaTotals& totals,
+                            AreaTotals& newfilesTotals, bool& newfilesHeaderWritten,
+                            EntryClock& clock);
 // Disk format: name, optional [counter], description; size and date from the file itself.
-void ProcessLineFromDisk(RunState& run, ShortString line, const ShortString& fileDir,
+void ProcessLineFromDisk(RunState& run, const ShortString& line, const ShortString& fileDir,
                          AreaTotals& totals, AreaTotals& newfilesTotals,
-                         bool& newfilesHeaderWritten);
+                         bool& newfilesHeaderWritten, EntryClock& clock);
 
 // Pre: line begins with a blank or "+".
 void FormatContinuationLine(ShortString& line);

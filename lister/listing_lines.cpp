@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 #include "common/io_check.h"
 #include "common/text_helpers.h"
@@ -12,24 +13,100 @@
 #include "platform/dos/binary_file.h"
 #include "platform/dos/text_reader.h"
 
+// A million entries must cost little more than copying their bytes, so an entry is taken
+// apart through views of its line and built up in one text, not through a chain of copies.
 namespace lister {
 
 namespace {
 
-constexpr std::string_view kIndent = "                                ";
+constexpr std::string_view kBlanks = "                                ";
+constexpr std::string_view kIndent = kBlanks;
 static_assert(kIndent.size() == 32);
+constexpr std::string_view kZeros = "000";
 constexpr std::size_t kLongestWrappedLine = 76;
 constexpr std::int64_t kTimeCap = 6000;
 
 std::size_t LeadingBlanks(std::string_view text) {
-  std::size_t n = text.find_first_not_of(' ');
-  return n == std::string_view::npos ? text.size() : n;
+  std::size_t n = 0;
+  while (n < text.size() && text[n] == ' ') ++n;
+  return n;
+}
+
+// Position of the first blank at or after from, or the size. Words are short: a plain loop
+// beats a library search call per word.
+std::size_t BlankFrom(std::string_view text, std::size_t from) {
+  while (from < text.size() && text[from] != ' ') ++from;
+  return from;
+}
+
+void SkipBlanks(std::string_view& text) { text.remove_prefix(LeadingBlanks(text)); }
+
+// The word before the first blank, which the text loses (it keeps the blank).
+std::string_view TakeWord(std::string_view& text) {
+  std::size_t end = BlankFrom(text, 0);
+  std::string_view word = text.substr(0, end);
+  text.remove_prefix(end);
+  return word;
+}
+
+void AppendPadded(ShortString& out, std::string_view text, std::size_t width, bool left) {
+  std::size_t fill = text.size() < width ? width - text.size() : 0;
+  if (left) out += kBlanks.substr(0, fill);
+  out += text;
+  if (!left) out += kBlanks.substr(0, fill);
 }
 
 // Two digits with a leading "0"; pre: 0 <= value <= 99.
 void AppendTwoDigits(ShortString& text, std::int64_t value) {
   text += static_cast<char>('0' + value / 10);
   text += static_cast<char>('0' + value % 10);
+}
+
+void AppendTransferTime(ShortString& text, std::int64_t size, std::uint16_t rate) {
+  std::int64_t seconds = rate == 0 ? -1 : size / rate;
+  if (seconds >= kTimeCap || seconds < 0) {
+    text += "99:99";
+    return;
+  }
+  AppendTwoDigits(text, seconds / 60);
+  text += ':';
+  AppendTwoDigits(text, seconds % 60);
+}
+
+void AppendTransferTimes(ShortString& text, std::int64_t size) {
+  text += "(2k4-";
+  AppendTransferTime(text, size, 232);
+  text += " / 14k4-";
+  AppendTransferTime(text, size, 1650);
+  text += " / 19k2-";
+  AppendTransferTime(text, size, 2250);
+  text += ')';
+}
+
+// The text between "[" and the first "]", or nothing; rest loses its first word and blanks.
+std::string_view TakeCounterText(std::string_view& rest, bool& present) {
+  present = !rest.empty() && rest[0] == '[';
+  if (!present) return {};
+  std::size_t close = rest.find(']');
+  std::string_view inside =
+      close == std::string_view::npos ? std::string_view() : rest.substr(1, close - 1);
+  TakeWord(rest);
+  SkipBlanks(rest);
+  return inside;
+}
+
+// "[" + the counter text filled with "0" to 3 + "]", "[000]" without a counter.
+void AppendCounter(ShortString& text, std::string_view inside) {
+  text += '[';
+  text += kZeros.substr(0, inside.size() < 3 ? 3 - inside.size() : 0);
+  text += inside;
+  text += ']';
+}
+
+// The value of a counter's text as the list writes it ("0" filled); negative counts 0.
+std::int64_t CounterValue(std::string_view shown) {
+  std::int64_t count = common::ParseInt64OrZero(ShortString(shown));
+  return count < 0 ? 0 : count;
 }
 
 // Wraps two's complement instead of overflowing, as the old 32-bit sums did at their width.
@@ -40,56 +117,100 @@ std::int64_t WrappingMultiply(std::int64_t a, std::int64_t b) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
 }
 
-ShortString Entry(const ShortString& name, const ShortString& size, const ShortString& date,
-                  const ShortString& counter) {
-  ShortString entry = name;
-  entry += "  ";
-  entry += size;
-  entry += "  ";
-  entry += date;
-  entry += ' ';
-  entry += counter;
-  entry += ' ';
-  entry += TransferTimes(size);
-  return entry;
+void AddToTotals(AreaTotals& totals, std::int64_t size, std::int64_t count) {
+  totals.Bytes = WrappingAdd(totals.Bytes, size);
+  totals.Files = WrappingAdd(totals.Files, 1);
+  totals.DownloadedBytes = WrappingAdd(totals.DownloadedBytes, WrappingMultiply(count, size));
+  totals.Downloads = WrappingAdd(totals.Downloads, count);
 }
 
-// Steps 4 to 7 of an entry line, shared by both formats; description is what is left of it.
-void WriteEntry(RunState& run, const ShortString& entry, const ShortString& description,
-                const ShortString& size, const ShortString& date, const ShortString& counter,
-                bool monthFirst, AreaTotals& totals, AreaTotals& newfilesTotals,
-                bool& newfilesHeaderWritten) {
+void WriteDescriptionText(dos::TextWriter& list, std::string_view rest) {
+  while (LeadingBlanks(rest) < rest.size()) {
+    SkipBlanks(rest);
+    ShortString line(kIndent);
+    line += TakeWord(rest);
+    for (;;) {
+      std::size_t blanks = LeadingBlanks(rest);
+      std::size_t nextEnd = BlankFrom(rest, blanks);
+      // A word and the blanks before it join the line only while it stays within 76.
+      if (nextEnd == blanks || line.size() + nextEnd > kLongestWrappedLine) break;
+      line += rest.substr(0, nextEnd);
+      rest.remove_prefix(nextEnd);
+    }
+    IO_CHECK(list.WriteLine(line.view()));
+  }
+}
+
+// One entry of either format, once its fields are known; description is what is left.
+struct EntryFields {
+  std::string_view name;
+  std::string_view size;  // as the entry shows it, before padding
+  std::string_view date;
+  std::string_view counter;  // the text between the brackets
+  std::string_view description;
+};
+
+void WriteEntry(RunState& run, const EntryFields& f, bool monthFirst, AreaTotals& totals,
+                AreaTotals& newfilesTotals, bool& newfilesHeaderWritten, EntryClock& clock) {
+  ShortString entry;
+  AppendPadded(entry, f.name, 12, false);
+  entry += "  ";
+  AppendPadded(entry, f.size, 7, true);
+  entry += "  ";
+  entry += f.date;
+  entry += ' ';
+  AppendCounter(entry, f.counter);
+  entry += ' ';
+  // Blanks in front do not change a number, so the size word parses as the padded size would.
+  std::int64_t size = common::ParseInt64OrZero(ShortString(f.size));
+  ShortString shownCounter(kZeros.substr(0, f.counter.size() < 3 ? 3 - f.counter.size() : 0));
+  shownCounter += f.counter;
+  std::int64_t count = CounterValue(shownCounter);
+  AppendTransferTimes(entry, size);
+
   IO_CHECK(run.allfiles.WriteLine(entry.view()));
-  WriteDescription(run.allfiles, description);
-  // The clock is read afresh for every entry: a run that passes midnight moves the window.
-  if (run.HasNewfiles() && IsNewFile(date, monthFirst, run.settings.DaysInNewfiles,
-                                     common::GetDateTime(run.clock))) {
+  WriteDescriptionText(run.allfiles, f.description);
+  if (run.HasNewfiles() && IsNewFile(ShortString(f.date), monthFirst, run.settings.DaysInNewfiles,
+                                     ReadEntryClock(run.clock, clock))) {
     if (!newfilesHeaderWritten) {
       newfilesHeaderWritten = true;
       WriteAreaHeader(run.newfiles, totals);
     }
     IO_CHECK(run.newfiles.WriteLine(entry.view()));
-    WriteDescription(run.newfiles, description);
-    AddEntryToTotals(newfilesTotals, size, counter);
+    WriteDescriptionText(run.newfiles, f.description);
+    AddToTotals(newfilesTotals, size, count);
   }
-  AddEntryToTotals(totals, size, counter);
+  AddToTotals(totals, size, count);
 }
 
 // Empty and continuation lines; true when the line was one of them.
-bool ProcessPlainLine(RunState& run, ShortString& line) {
+bool ProcessPlainLine(RunState& run, const ShortString& line) {
   if (line.empty()) {
     IO_CHECK(run.allfiles.WriteLine({}));
     return true;
   }
   if (line[0] == ' ' || line[0] == '+') {
-    FormatContinuationLine(line);
-    IO_CHECK(run.allfiles.WriteLine(line.view()));
+    ShortString continuation = line;
+    FormatContinuationLine(continuation);
+    IO_CHECK(run.allfiles.WriteLine(continuation.view()));
     return true;
   }
   return false;
 }
 
 }  // namespace
+
+common::DateTimeRecord ReadEntryClock(const dos::Clock& clock, EntryClock& cache) {
+  // dos::Clock::Now is the local time of time(), which cannot change within one second of
+  // time(): the host clock is asked once a second, any other clock at every call.
+  if (typeid(clock) != typeid(dos::Clock)) return common::GetDateTime(clock);
+  std::time_t second = std::time(nullptr);
+  if (second != cache.second) {
+    cache.now = common::GetDateTime(clock);
+    cache.second = second;
+  }
+  return cache.now;
+}
 
 void ProcessAreaListing(RunState& run, const ShortString& listingPath, const ShortString& fileDir,
                         std::uint8_t sizeDateInListing, AreaTotals& totals) {
@@ -98,6 +219,7 @@ void ProcessAreaListing(RunState& run, const ShortString& listingPath, const Sho
 
   AreaTotals newfilesTotals;
   bool newfilesHeaderWritten = false;
+  EntryClock clock;
 
   dos::TextReader listing;
   IO_CHECK(listing.Open(run.paths, listingPath.view()));
@@ -110,42 +232,51 @@ void ProcessAreaListing(RunState& run, const ShortString& listingPath, const Sho
     IO_CHECK(listing.ReadLine(buffer));
     ShortString line(buffer);
     if (sizeDateInListing == 1) {
-      ProcessLineFromListing(run, line, totals, newfilesTotals, newfilesHeaderWritten);
+      ProcessLineFromListing(run, line, totals, newfilesTotals, newfilesHeaderWritten, clock);
     } else {
-      ProcessLineFromDisk(run, line, fileDir, totals, newfilesTotals, newfilesHeaderWritten);
+      ProcessLineFromDisk(run, line, fileDir, totals, newfilesTotals, newfilesHeaderWritten,
+                          clock);
     }
   }
   if (newfilesHeaderWritten) WriteAreaFooter(run.newfiles, newfilesTotals);
   IO_CHECK(listing.Close());
 }
 
-void ProcessLineFromListing(RunState& run, ShortString line, AreaTotals& totals,
-                            AreaTotals& newfilesTotals, bool& newfilesHeaderWritten) {
+void ProcessLineFromListing(RunState& run, const ShortString& line, AreaTotals& totals,
+                            AreaTotals& newfilesTotals, bool& newfilesHeaderWritten,
+                            EntryClock& clock) {
   if (ProcessPlainLine(run, line)) return;
-  ShortString name = common::PadRight(common::TakeFirstWord(line), 12);
-  common::TrimLeft(line);
-  ShortString size = common::PadLeft(common::TakeFirstWord(line), 7);
-  common::TrimLeft(line);
-  ShortString date = common::TakeFirstWord(line);
-  common::TrimLeft(line);
-  ShortString counter = TakeDownloadCounter(line);
-  WriteEntry(run, Entry(name, size, date, counter), line, size, date, counter, true, totals,
-             newfilesTotals, newfilesHeaderWritten);
+  std::string_view rest = line.view();
+  EntryFields f;
+  f.name = TakeWord(rest);
+  SkipBlanks(rest);
+  f.size = TakeWord(rest);
+  SkipBlanks(rest);
+  f.date = TakeWord(rest);
+  SkipBlanks(rest);
+  bool present = false;
+  f.counter = TakeCounterText(rest, present);
+  f.description = rest;
+  WriteEntry(run, f, true, totals, newfilesTotals, newfilesHeaderWritten, clock);
 }
 
-void ProcessLineFromDisk(RunState& run, ShortString line, const ShortString& fileDir,
+void ProcessLineFromDisk(RunState& run, const ShortString& line, const ShortString& fileDir,
                          AreaTotals& totals, AreaTotals& newfilesTotals,
-                         bool& newfilesHeaderWritten) {
+                         bool& newfilesHeaderWritten, EntryClock& clock) {
   if (ProcessPlainLine(run, line)) return;
-  ShortString fileName = common::TakeFirstWord(line);
-  common::TrimLeft(line);
-  ShortString size;
-  ShortString date;
-  LookUpFileOnDisk(run, fileDir + fileName, size, date);
-  ShortString name = common::PadRight(fileName, 12);
-  ShortString counter = TakeDownloadCounter(line);
-  WriteEntry(run, Entry(name, size, date, counter), line, size, date, counter, false, totals,
-             newfilesTotals, newfilesHeaderWritten);
+  std::string_view rest = line.view();
+  EntryFields f;
+  f.name = TakeWord(rest);
+  SkipBlanks(rest);
+  ShortString sizeText;
+  ShortString dateText;
+  LookUpFileOnDisk(run, fileDir + f.name, sizeText, dateText);
+  f.size = sizeText.view();
+  f.date = dateText.view();
+  bool present = false;
+  f.counter = TakeCounterText(rest, present);
+  f.description = rest;
+  WriteEntry(run, f, false, totals, newfilesTotals, newfilesHeaderWritten, clock);
 }
 
 void FormatContinuationLine(ShortString& line) {
@@ -153,27 +284,24 @@ void FormatContinuationLine(ShortString& line) {
   if (!text.empty() && text[0] == '+') {
     text.remove_prefix(1);
   } else {
-    text.remove_prefix(LeadingBlanks(text));
+    SkipBlanks(text);
     // Only a "|" word marks a re-indented continuation; other indented text stays as written.
     if (text.empty() || text[0] != '|') return;
-    std::size_t wordEnd = text.find(' ');
-    text.remove_prefix(wordEnd == std::string_view::npos ? text.size() : wordEnd);
+    TakeWord(text);
   }
-  text.remove_prefix(LeadingBlanks(text));
+  SkipBlanks(text);
   ShortString result(kIndent);
   result += text;
   line = result;
 }
 
 ShortString TakeDownloadCounter(ShortString& rest) {
-  if (rest.empty() || rest[0] != '[') return "[000]";
-  std::size_t close = rest.find(']');
-  ShortString inside = close == std::string_view::npos ? ShortString() : rest.substr(1, close - 1);
-  common::TakeFirstWord(rest);
-  common::TrimLeft(rest);
-  ShortString counter("[");
-  counter += common::PadLeftWith(inside, 3, '0');
-  counter += ']';
+  std::string_view text = rest.view();
+  bool present = false;
+  std::string_view inside = TakeCounterText(text, present);
+  ShortString counter;
+  AppendCounter(counter, inside);
+  if (present) rest = ShortString(text);
   return counter;
 }
 
@@ -202,61 +330,26 @@ void LookUpFileOnDisk(RunState& run, const ShortString& path, ShortString& sizeT
 }
 
 ShortString TransferTimes(const ShortString& sizeText) {
-  // The number grammar allows leading blanks, so the padded size text parses as it stands.
-  std::int64_t size = common::ParseInt64OrZero(sizeText);
-  ShortString times("(2k4-");
-  times += TransferTime(size, 232);
-  times += " / 14k4-";
-  times += TransferTime(size, 1650);
-  times += " / 19k2-";
-  times += TransferTime(size, 2250);
-  times += ')';
+  ShortString times;
+  AppendTransferTimes(times, common::ParseInt64OrZero(sizeText));
   return times;
 }
 
 ShortString TransferTime(std::int64_t size, std::uint16_t rate) {
-  std::int64_t seconds = rate == 0 ? -1 : size / rate;
-  if (seconds >= kTimeCap || seconds < 0) return "99:99";
   ShortString time;
-  AppendTwoDigits(time, seconds / 60);
-  time += ':';
-  AppendTwoDigits(time, seconds % 60);
+  AppendTransferTime(time, size, rate);
   return time;
 }
 
 void WriteDescription(dos::TextWriter& list, const ShortString& description) {
-  std::string_view rest = description.view();
-  while (LeadingBlanks(rest) < rest.size()) {
-    rest.remove_prefix(LeadingBlanks(rest));
-    std::size_t wordEnd = rest.find(' ');
-    if (wordEnd == std::string_view::npos) wordEnd = rest.size();
-    ShortString line(kIndent);
-    line += rest.substr(0, wordEnd);
-    rest.remove_prefix(wordEnd);
-    for (;;) {
-      std::size_t blanks = LeadingBlanks(rest);
-      std::size_t nextEnd = rest.find(' ', blanks);
-      if (nextEnd == std::string_view::npos) nextEnd = rest.size();
-      // A word and the blanks before it join the line only while it stays within 76.
-      if (nextEnd == blanks || line.size() + nextEnd > kLongestWrappedLine) break;
-      line += rest.substr(0, nextEnd);
-      rest.remove_prefix(nextEnd);
-    }
-    IO_CHECK(list.WriteLine(line.view()));
-  }
+  WriteDescriptionText(list, description.view());
 }
 
 void AddEntryToTotals(AreaTotals& totals, const ShortString& sizeText,
                       const ShortString& counterText) {
-  std::int64_t size = common::ParseInt64OrZero(sizeText);
-  std::int64_t count = counterText.size() < 2
-                           ? 0
-                           : common::ParseInt64OrZero(counterText.substr(1, counterText.size() - 2));
-  if (count < 0) count = 0;
-  totals.Bytes = WrappingAdd(totals.Bytes, size);
-  totals.Files = WrappingAdd(totals.Files, 1);
-  totals.DownloadedBytes = WrappingAdd(totals.DownloadedBytes, WrappingMultiply(count, size));
-  totals.Downloads = WrappingAdd(totals.Downloads, count);
+  std::string_view shown = counterText.view();
+  std::int64_t count = shown.size() < 2 ? 0 : CounterValue(shown.substr(1, shown.size() - 2));
+  AddToTotals(totals, common::ParseInt64OrZero(sizeText), count);
 }
 
 }  // namespace lister
