@@ -83,6 +83,12 @@ TEST_F(DriveC, UnmappedOrEmptyDriveIsPathNotFound) {
   EXPECT_EQ(paths.ResolveExisting("Q:FILE.TXT", host), dos::kPathNotFound);
   EXPECT_EQ(withEmpty.ResolveExisting("E:\\FILE.TXT", host), dos::kPathNotFound);
   EXPECT_EQ(paths.ResolveForCreate("Q:\\FILE.TXT", host), dos::kPathNotFound);
+
+  PathResolver gone(FakeEnv({{"LORVANE_DRIVE_G", Host("no-such-dir")}}));
+  EXPECT_EQ(gone.ResolveExisting("G:\\FILE.TXT", host), dos::kPathNotFound);
+  EXPECT_EQ(gone.ResolveExisting("G:\\", host), dos::kPathNotFound);
+  dos::TextWriter writer;
+  EXPECT_EQ(writer.Create(gone, "G:\\NEW.TXT"), dos::kPathNotFound);
 }
 
 TEST_F(DriveC, LeadingSeparatorIsAbsoluteOnTheHost) {
