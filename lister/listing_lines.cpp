@@ -1,5 +1,7 @@
 #include "lister/listing_lines.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -49,7 +51,28 @@ std::string_view TakeWord(std::string_view& text) {
   return word;
 }
 
-void AppendPadded(ShortString& out, std::string_view text, std::size_t width, bool left) {
+// A line of a list being built, cut at 255 bytes as a ShortString is; its buffer is not
+// cleared first, which a million entries would notice.
+struct LineBuilder {
+  std::array<char, ShortString::kMaxLength> data;
+  std::size_t length = 0;
+
+  std::size_t size() const { return length; }
+  std::string_view view() const { return {data.data(), length}; }
+  LineBuilder& operator+=(std::string_view text) {
+    std::size_t n = std::min(text.size(), data.size() - length);
+    std::copy_n(text.data(), n, data.data() + length);
+    length += n;
+    return *this;
+  }
+  LineBuilder& operator+=(char ch) {
+    if (length < data.size()) data[length++] = ch;
+    return *this;
+  }
+};
+
+template <typename Text>
+void AppendPadded(Text& out, std::string_view text, std::size_t width, bool left) {
   std::size_t fill = text.size() < width ? width - text.size() : 0;
   if (left) out += kBlanks.substr(0, fill);
   out += text;
@@ -57,12 +80,14 @@ void AppendPadded(ShortString& out, std::string_view text, std::size_t width, bo
 }
 
 // Two digits with a leading "0"; pre: 0 <= value <= 99.
-void AppendTwoDigits(ShortString& text, std::int64_t value) {
+template <typename Text>
+void AppendTwoDigits(Text& text, std::int64_t value) {
   text += static_cast<char>('0' + value / 10);
   text += static_cast<char>('0' + value % 10);
 }
 
-void AppendTransferTime(ShortString& text, std::int64_t size, std::uint16_t rate) {
+template <typename Text>
+void AppendTransferTime(Text& text, std::int64_t size, std::uint16_t rate) {
   std::int64_t seconds = rate == 0 ? -1 : size / rate;
   if (seconds >= kTimeCap || seconds < 0) {
     text += "99:99";
@@ -73,7 +98,8 @@ void AppendTransferTime(ShortString& text, std::int64_t size, std::uint16_t rate
   AppendTwoDigits(text, seconds % 60);
 }
 
-void AppendTransferTimes(ShortString& text, std::int64_t size) {
+template <typename Text>
+void AppendTransferTimes(Text& text, std::int64_t size) {
   text += "(2k4-";
   AppendTransferTime(text, size, 232);
   text += " / 14k4-";
@@ -96,7 +122,8 @@ std::string_view TakeCounterText(std::string_view& rest, bool& present) {
 }
 
 // "[" + the counter text filled with "0" to 3 + "]", "[000]" without a counter.
-void AppendCounter(ShortString& text, std::string_view inside) {
+template <typename Text>
+void AppendCounter(Text& text, std::string_view inside) {
   text += '[';
   text += kZeros.substr(0, inside.size() < 3 ? 3 - inside.size() : 0);
   text += inside;
@@ -127,7 +154,8 @@ void AddToTotals(AreaTotals& totals, std::int64_t size, std::int64_t count) {
 void WriteDescriptionText(dos::TextWriter& list, std::string_view rest) {
   while (LeadingBlanks(rest) < rest.size()) {
     SkipBlanks(rest);
-    ShortString line(kIndent);
+    LineBuilder line;
+    line += kIndent;
     line += TakeWord(rest);
     for (;;) {
       std::size_t blanks = LeadingBlanks(rest);
@@ -152,7 +180,7 @@ struct EntryFields {
 
 void WriteEntry(RunState& run, const EntryFields& f, bool monthFirst, AreaTotals& totals,
                 AreaTotals& newfilesTotals, bool& newfilesHeaderWritten, EntryClock& clock) {
-  ShortString entry;
+  LineBuilder entry;
   AppendPadded(entry, f.name, 12, false);
   entry += "  ";
   AppendPadded(entry, f.size, 7, true);
