@@ -159,8 +159,10 @@ int PathResolver::Impl::ResolveDir(const ParsedPath& p, std::size_t count, std::
   std::string_view part = p.parts[count - 1];
   std::string candidate = JoinName(parent, part);
   struct stat st {};
-  if (part != ".." && ::stat(candidate.c_str(), &st) != 0) {
-    if (errno != ENOENT) return errno == ENOTDIR ? kPathNotFound : DosErrorFromErrno(errno);
+  if (::stat(candidate.c_str(), &st) != 0) {
+    int err = errno;
+    if (err == ENOTDIR || (err == ENOENT && part == "..")) return kPathNotFound;
+    if (err != ENOENT) return DosErrorFromErrno(err);
     int scanErr = 0;
     const FoldedNames* names = Scan(parent, scanErr);
     if (names == nullptr) {
@@ -171,8 +173,6 @@ int PathResolver::Impl::ResolveDir(const ParsedPath& p, std::size_t count, std::
     if (match == names->end()) return kPathNotFound;
     candidate = JoinName(parent, match->second.smallest);
     if (::stat(candidate.c_str(), &st) != 0) return kPathNotFound;
-  } else if (part == ".." && ::stat(candidate.c_str(), &st) != 0) {
-    return kPathNotFound;
   }
   if (!S_ISDIR(st.st_mode)) return kPathNotFound;
   dir = candidate;
