@@ -135,7 +135,7 @@ TEST_F(SetupApp, NoLeavesTheFileUntouchedAfterEditsInBothDialogs) {
   const std::string cfg = setup_test::SampleCfg();
   Start({"Games", "Utils"}, cfg);
   q().Command(setup::cmSystem).Text("X:\\NEW.TXT").Key(tui::kbEnter);
-  q().Command(setup::cmAreas).Command(setup::cmIncludeAll).Key(tui::kbEnter);
+  q().Command(setup::cmAreas).Command(setup::cmIncludeAll).Key(tui::kbAltK);
   RunAndExit(false);
   EXPECT_EQ(common::NameText(app_->Settings.AllfilesFileName), "X:\\NEW.TXT");
   EXPECT_EQ(SavedCfg(), cfg);
@@ -351,7 +351,7 @@ TEST_F(AreasDialog, DelKeepsTheRowOrMovesToTheNewLastRowAndStopsOnAnEmptyList) {
   ExpectIncluded({}, 0);
   q().Key(tui::kbIns);  // Ins does nothing in the include list
   ExpectIncluded({}, 0);
-  q().Key(tui::kbEnter);
+  q().Key(tui::kbAltK);
   RunAndExit(true);
   EXPECT_TRUE(setup_test::BitsOf(SavedCfg()).empty());
 }
@@ -386,7 +386,7 @@ TEST_F(AreasDialog, WithoutFileCfgTheListsAreEmptyAndTheSaveKeepsTheBits) {
   app_->Init();
   q().Command(setup::cmAreas).Key(tui::kbTab).Key(tui::kbIns).Command(setup::cmIncludeAll);
   ExpectIncluded({}, 0);
-  q().Command(setup::cmIncludeNone).Key(tui::kbEnter);
+  q().Command(setup::cmIncludeNone).Key(tui::kbAltK);
   RunAndExit(true);
   EXPECT_EQ(SavedCfg(), cfg);
 }

@@ -70,6 +70,12 @@ class TmuxSession {
   void Type(const std::string& text) { Tmux("send-keys -t setup -l " + ShellQuote(text)); }
 
   std::string Screen() { return Tmux("capture-pane -p -t setup"); }
+  // A tmux format of the pane ("#{alternate_on}"), without its line end.
+  std::string Format(const std::string& format) {
+    std::string value = Tmux("display -p -t setup " + ShellQuote(format));
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
     std::string screen = Screen();

@@ -1,0 +1,295 @@
+// The real Setup binary: in a real terminal (tmux) for the screens and keys, and without
+// one for the start-up failures.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/setup/setup_test_support.h"
+#include "tests/setup/tmux_session.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+#ifndef SETUP_BINARY
+#error "SETUP_BINARY must name the Setup program"
+#endif
+
+namespace {
+
+using setup_test::FileCfg;
+using setup_test::TmuxSession;
+using testing_support::TempDir;
+
+// A folder for SETUP.CFG and a ProBoard folder beside it.
+struct Folders {
+  Folders() { std::filesystem::create_directories(work()); }
+  std::filesystem::path work() const { return root / "work"; }
+  std::filesystem::path pb() const { return root.path() / "pb"; }
+  std::vector<std::string> Env() const {
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "PROBOARD=" + pb().string(), "HOME=" + root.str()};
+    // A sanitizer build reports at exit; keep its output out of the terminal's way.
+    env.push_back("ASAN_OPTIONS=log_path=" + (root / "asan").string());
+    return env;
+  }
+  std::string Cfg() const { return TempDir::Read(work() / "SETUP.CFG"); }
+  bool HasCfg() const { return std::filesystem::exists(work() / "SETUP.CFG"); }
+  TempDir root;
+};
+
+// Waits for each text in turn, failing with the screen when one does not come.
+#define WAIT_FOR(session, text) ASSERT_TRUE((session).WaitFor(text)) << "waiting for \"" << (text) << "\"\n" << (session).Screen()
+
+TEST(SetupEndToEnd, NoSetupCfgThenYesGivesA9006ByteFile) {
+  Folders f;
+  f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
+  TmuxSession s(SETUP_BINARY, f.work(), f.Env());
+  WAIT_FOR(s, "Alt-X Exit");
+  s.Keys("M-x");
+  WAIT_FOR(s, "Save changes?");
+  s.Keys("y");
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(f.Cfg(), std::string(9006, '\0'));
+}
+
+TEST(SetupEndToEnd, NoLeavesTheFileUntouchedAfterEdits) {
+  Folders f;
+  f.root.Write("pb/FILECFG.PRO", FileCfg({"Games", "Utils"}));
+  const std::string cfg = setup_test::SampleCfg();
+  f.root.Write("work/SETUP.CFG", cfg);
+  TmuxSession s(SETUP_BINARY, f.work(), f.Env());
+  WAIT_FOR(s, "Alt-X Exit");
+  s.Keys("M-s");
+  WAIT_FOR(s, "Areas to include");
+  s.Keys("y");
+  WAIT_FOR(s, "Allfiles FileName");
+  s.Type("C:\\OTHER.TXT");
+  s.Keys("Enter");
+  ASSERT_TRUE(s.WaitUntilGone("Allfiles FileName")) << s.Screen();
+  s.Keys("M-s");
+  WAIT_FOR(s, "Areas to include");
+  s.Keys("a");
+  WAIT_FOR(s, "Areas available");
+  s.Keys("M-a");
+  WAIT_FOR(s, "Utils");
+  s.Keys("M-k");
+  ASSERT_TRUE(s.WaitUntilGone("Areas available")) << s.Screen();
+  s.Keys("M-x");
+  WAIT_FOR(s, "Save changes?");
+  s.Keys("n");
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(f.Cfg(), cfg);
+}
+
+TEST(SetupEndToEnd, ASystemEditWithOkIsSavedByteForByte) {
+  Folders f;
+  f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
+  TmuxSession s(SETUP_BINARY, f.work(), f.Env());
+  WAIT_FOR(s, "Alt-X Exit");
+  s.Keys("M-s");
+  WAIT_FOR(s, "Areas to include");
+  s.Keys("y");
+  WAIT_FOR(s, "Specify path+filename for the Allfiles list");
+  s.Type("C:\\LISTS\\ALLFILES.TXT");
+  s.Keys("Tab");
+  s.Type("NEW.TXT");
+  s.Keys("Tab");
+  s.Type("14");
+  // Down the fields to the request list, the last one.
+  for (int i = 0; i < 8; ++i) s.Keys("Tab");
+  WAIT_FOR(s, "Specify path+filename for the FrontDoor Freq list");
+  s.Type("\xC3\xA9t\xC3\xA9.REQ");  // "été": CP437 has é (0x82)
+  s.Keys("Enter");
+  ASSERT_TRUE(s.WaitUntilGone("Allfiles FileName")) << s.Screen();
+  s.Keys("M-x");
+  WAIT_FOR(s, "Save changes?");
+  s.Keys("y");
+  ASSERT_EQ(s.WaitForExit(), 0);
+
+  std::string expected(9006, '\0');
+  auto name = [&](std::size_t offset, const std::string& text) {
+    expected[offset] = static_cast<char>(text.size());
+    expected.replace(offset + 1, text.size(), text);
+  };
+  name(0, "C:\\LISTS\\ALLFILES.TXT");
+  name(81, "NEW.TXT");
+  expected[162] = 14;
+  name(733, "\x82t\x82.REQ");
+  EXPECT_EQ(f.Cfg(), expected);
+}
+
+TEST(SetupEndToEnd, DayCount256ShowsTheRangeErrorAndKeepsTheDialogOpen) {
+  Folders f;
+  f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
+  TmuxSession s(SETUP_BINARY, f.work(), f.Env());
+  WAIT_FOR(s, "Alt-X Exit");
+  s.Keys("M-s");
+  WAIT_FOR(s, "Areas to include");
+  s.Keys("y");
+  WAIT_FOR(s, "Allfiles FileName");
+  s.Keys("Tab");
+  s.Keys("Tab");
+  WAIT_FOR(s, "Specify how many days the Newfiles list should cover");
+  s.Type("256");
+  s.Keys("Enter");
+  WAIT_FOR(s, "Value not in the range 0 to 255");
+  s.Keys("Enter");
+  ASSERT_TRUE(s.WaitUntilGone("Value not in the range")) << s.Screen();
+  EXPECT_NE(s.Screen().find("Days In NewFiles"), std::string::npos) << s.Screen();
+  EXPECT_TRUE(s.WaitForRow(24, "Specify how many days the Newfiles list should cover")) << s.Screen();
+  s.Keys("Escape");
+  ASSERT_TRUE(s.WaitUntilGone("Days In NewFiles")) << s.Screen();
+  s.Keys("M-x");
+  WAIT_FOR(s, "Save changes?");
+  s.Keys("n");
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_FALSE(f.HasCfg());
+}
+
+TEST(SetupEndToEnd, TheStatusLineShowsTheItemsAndHintOfTheFocusedControl) {
+  Folders f;
+  f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
+  TmuxSession s(SETUP_BINARY, f.work(), f.Env());
+  WAIT_FOR(s, "Alt-X Exit");
+  s.Keys("M-s");
+  WAIT_FOR(s, "Areas to include");
+  s.Keys("y");
+  ASSERT_TRUE(s.WaitForRow(24, "Specify path+filename for the Allfiles list")) << s.Screen();
+  EXPECT_NE(s.Rows()[24].find("Alt-X Exit"), std::string::npos) << s.Screen();
+  s.Keys("Escape");
+  ASSERT_TRUE(s.WaitUntilGone("Allfiles FileName")) << s.Screen();
+
+  s.Keys("M-s");
+  WAIT_FOR(s, "Areas to include");
+  s.Keys("a");
+  ASSERT_TRUE(s.WaitForRow(24, "Remove all include areas from the include list")) << s.Screen();
+  s.Keys("Tab");
+  ASSERT_TRUE(s.WaitForRow(24, "Specify the area you want to include")) << s.Screen();
+  std::string row = s.Rows()[24];
+  EXPECT_NE(row.find("Alt-X Exit"), std::string::npos) << row;
+  EXPECT_NE(row.find("Ins Add area"), std::string::npos) << row;
+  EXPECT_EQ(row.find("Del Remove area"), std::string::npos) << row;
+  s.Keys("Tab");
+  ASSERT_TRUE(s.WaitForRow(24, "Specify the area you want to remove")) << s.Screen();
+  row = s.Rows()[24];
+  EXPECT_NE(row.find("Alt-X Exit"), std::string::npos) << row;
+  EXPECT_NE(row.find("Del Remove area"), std::string::npos) << row;
+  EXPECT_EQ(row.find("Ins Add area"), std::string::npos) << row;
+  s.Keys("Escape");
+  ASSERT_TRUE(s.WaitUntilGone("Areas available")) << s.Screen();
+  s.Keys("M-x");
+  WAIT_FOR(s, "Save changes?");
+  s.Keys("n");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// Keys in the Areas dialog, from its opening (focus on None), and the bits saved after.
+struct AreasCase {
+  const char* name;
+  std::vector<unsigned> bitsBefore;
+  std::vector<std::string> keys;  // tmux key names; "=text" waits for text on the screen
+  std::vector<unsigned> bitsAfter;
+};
+std::ostream& operator<<(std::ostream& out, const AreasCase& c) { return out << c.name; }
+
+class AreasKeys : public ::testing::TestWithParam<AreasCase> {};
+
+// Zeta is area 1, Alpha 2, area 3 has no name, Mid 4, Beta 5, a second Alpha 6.
+TEST_P(AreasKeys, GiveExactlyTheExpectedBits) {
+  const AreasCase& c = GetParam();
+  Folders f;
+  f.root.Write("pb/FILECFG.PRO", FileCfg({"Zeta", "Alpha", "", "Mid", "Beta", "Alpha"}));
+  std::string cfg(9006, '\0');
+  for (unsigned area : c.bitsBefore) setup_test::SetBit(cfg, area);
+  f.root.Write("work/SETUP.CFG", cfg);
+  TmuxSession s(SETUP_BINARY, f.work(), f.Env());
+  WAIT_FOR(s, "Alt-X Exit");
+  s.Keys("M-s");
+  WAIT_FOR(s, "Areas to include");
+  s.Keys("a");
+  WAIT_FOR(s, "Areas available");
+  for (const std::string& key : c.keys) {
+    if (key[0] == '=') {
+      ASSERT_TRUE(s.WaitForRow(24, key.substr(1))) << key << "\n" << s.Screen();
+    } else {
+      s.Keys(key);
+    }
+  }
+  s.Keys("M-k");  // O~K~: Enter would press a focused button other than OK
+  ASSERT_TRUE(s.WaitUntilGone("Areas available")) << s.Screen();
+  s.Keys("M-x");
+  WAIT_FOR(s, "Save changes?");
+  s.Keys("y");
+  ASSERT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(setup_test::BitsOf(f.Cfg()), c.bitsAfter);
+}
+
+const char* const kLeft = "=Specify the area you want to include";
+const char* const kRight = "=Specify the area you want to remove";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AreasKeys,
+    ::testing::Values(
+        AreasCase{"no edits drop nameless, beyond-end and repeated-name bits", {2, 3, 6, 40}, {}, {2}},
+        AreasCase{"Ins, Ins, then Del in the include list", {},
+                  {"Tab", kLeft, "IC", "Down", "Down", "IC", "Tab", kRight, "DC"}, {1}},
+        AreasCase{"All keeps the included Alpha of area 6", {6}, {"M-a"}, {1, 4, 5, 6}},
+        AreasCase{"All then None", {1, 2}, {"M-a", "M-n"}, {}},
+        AreasCase{"Del on the last row, then Del again", {1, 2, 4},
+                  {"Tab", "Tab", kRight, "End", "DC", "DC"}, {2}}));
+
+TEST(SetupEndToEnd, SigtermGivesTheTerminalBackThenReportsAndSavesNothing) {
+  Folders f;
+  f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
+  TmuxSession s(SETUP_BINARY, f.work(), f.Env());
+  WAIT_FOR(s, "Alt-X Exit");
+  ASSERT_EQ(s.Format("#{alternate_on}"), "1");
+  // The pane runs a shell whose one child is Setup.
+  std::string pane = s.Format("#{pane_pid}");
+  std::ifstream children("/proc/" + pane + "/task/" + pane + "/children");
+  int pid = 0;
+  ASSERT_TRUE(children >> pid);
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  EXPECT_EQ(s.WaitForExit(), 255);
+  WAIT_FOR(s, "Runtime error 255 at ");
+  EXPECT_EQ(s.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(s.Format("#{cursor_flag}"), "1");
+  EXPECT_FALSE(f.HasCfg());
+}
+
+// --- without a terminal -------------------------------------------------------------------
+
+TEST(SetupWithoutTerminal, NoProboardReportsOnThePlainConsole) {
+  Folders f;
+  testing_support::ProgramRun run;
+  run.binary = SETUP_BINARY;
+  run.workDir = f.work();
+  run.env = testing_support::BaseEnvironment();
+  testing_support::ProgramResult result = testing_support::RunProgram(run);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "\n\xE2\x96\xA0 ERROR : Cannot find the PROBOARD environment variable\n");
+}
+
+TEST(SetupWithoutTerminal, EndsWithExitCode1AndOneLineOnStandardErrorChangingNothing) {
+  Folders f;
+  f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
+  testing_support::ProgramRun run;
+  run.binary = SETUP_BINARY;
+  run.workDir = f.work();
+  run.env = testing_support::BaseEnvironment();
+  run.env.push_back("PROBOARD=" + f.pb().string());
+  run.env.push_back("TERM=xterm-256color");
+  testing_support::ProgramResult result = testing_support::RunProgram(run);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  ASSERT_FALSE(result.err.empty());
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+  EXPECT_EQ(result.err.rfind("Setup: ", 0), 0u) << result.err;
+  EXPECT_FALSE(f.HasCfg());
+}
+
+}  // namespace
