@@ -1,1 +1,212 @@
-// Implementation in progress.
+#include "platform/tui/app.h"
+
+#include <stdexcept>
+
+#include "platform/tui/palette.h"
+
+namespace tui {
+
+// ---- EventQueue
+
+void EventQueue::GetEvent(TEvent& event) {
+  if (!front_.empty()) {
+    event = front_.front();
+    front_.pop_front();
+    return;
+  }
+  for (;;) {
+    if (queue_.empty()) throw std::logic_error("EventQueue: the test ran out of events");
+    Entry e = std::move(queue_.front());
+    queue_.pop_front();
+    if (e.call) {
+      e.call();
+      continue;
+    }
+    event = e.event;
+    return;
+  }
+}
+
+void EventQueue::Show(const console::CellGrid&, TPoint cursor, bool cursorVisible) {
+  ++shows_;
+  cursor_ = cursor;
+  cursorVisible_ = cursorVisible;
+}
+
+EventQueue& EventQueue::Push(const TEvent& event) {
+  queue_.push_back({event, {}});
+  return *this;
+}
+EventQueue& EventQueue::Key(std::uint16_t keyCode) { return Push(KeyEvent(keyCode)); }
+EventQueue& EventQueue::Text(std::string_view cp437) {
+  for (char c : cp437) Push(CharEvent(static_cast<std::uint8_t>(c)));
+  return *this;
+}
+EventQueue& EventQueue::Command(std::uint16_t command) { return Push(CommandEvent(command)); }
+EventQueue& EventQueue::Click(TPoint where) {
+  Push(MouseEvent(evMouseDown, where));
+  return Push(MouseEvent(evMouseUp, where, 0));
+}
+EventQueue& EventQueue::Wheel(TPoint where, int direction) { return Push(WheelEvent(where, direction)); }
+EventQueue& EventQueue::Resize(TPoint size) {
+  size_ = size;
+  TEvent e;
+  e.what = evScreenResized;
+  e.mouse.where = size;
+  return Push(e);
+}
+EventQueue& EventQueue::Call(std::function<void()> call) {
+  queue_.push_back({TEvent{}, std::move(call)});
+  return *this;
+}
+
+// ---- TBackground, TDeskTop
+
+TBackground::TBackground(const TRect& bounds, std::uint8_t aPattern) : TView(bounds), pattern(aPattern) {}
+
+void TBackground::Draw(TDrawSurface& s) { s.Fill(0, 0, size.x, size.y, pattern, colors::kDesktop); }
+
+TDeskTop::TDeskTop(const TRect& bounds) : TGroup(bounds) {
+  background_ = Insert(std::make_unique<TBackground>(GetExtent(), 0xB0));
+  eventMask |= evBroadcast;
+}
+
+void TDeskTop::ChangeBounds(const TRect& bounds) {
+  TGroup::ChangeBounds(bounds);
+  background_->ChangeBounds(GetExtent());
+}
+
+void TDeskTop::HandleEvent(TEvent& event) {
+  TGroup::HandleEvent(event);
+  if (event.what == evCommand && (event.message.command == cmNext || event.message.command == cmPrev)) {
+    FocusNext(event.message.command == cmNext);
+    ClearEvent(event);
+  }
+}
+
+// ---- TProgram
+
+TProgram* TProgram::application = nullptr;
+
+TProgram::TProgram(std::unique_ptr<EventSource> events)
+    : TGroup(TRect(0, 0, 80, 25)),
+      events_(events != nullptr ? std::move(events) : std::make_unique<EventQueue>()),
+      screen_(std::make_unique<console::CellGrid>(80, 25)) {
+  application = this;
+  state_ |= sfSelected | sfActive;
+}
+
+TProgram::~TProgram() {
+  Done();
+  if (application == this) application = nullptr;
+}
+
+void TProgram::Init() {
+  events_->Start();
+  started_ = true;
+  TPoint s = events_->ScreenSize();
+  screen_ = std::make_unique<console::CellGrid>(std::max(1, s.x), std::max(1, s.y));
+  ChangeBounds(TRect(0, 0, screen_->Width(), screen_->Height()));
+  TRect r = GetExtent();
+  if (auto sl = InitStatusLine(r)) statusLine_ = Insert(std::move(sl));
+  if (auto mb = InitMenuBar(r)) menuBar_ = Insert(std::move(mb));
+  if (auto dt = InitDeskTop(r)) deskTop_ = Insert(std::move(dt));
+}
+
+void TProgram::Done() {
+  if (started_) {
+    started_ = false;
+    events_->Stop();
+  }
+}
+
+void TProgram::Run() { Execute(); }
+
+std::unique_ptr<TDeskTop> TProgram::InitDeskTop(TRect r) {
+  r.a.y++;
+  r.b.y--;
+  return std::make_unique<TDeskTop>(r);
+}
+
+std::unique_ptr<TMenuBar> TProgram::InitMenuBar(TRect) { return nullptr; }
+std::unique_ptr<TStatusLine> TProgram::InitStatusLine(TRect) { return nullptr; }
+
+void TProgram::HandleEvent(TEvent& event) {
+  TGroup::HandleEvent(event);
+  if (event.what == evCommand && event.message.command == cmQuit) {
+    EndModal(cmQuit);
+    ClearEvent(event);
+  }
+}
+
+std::uint16_t TProgram::GetHelpCtx() { return TGroup::GetHelpCtx(); }
+
+void TProgram::PutEvent(const TEvent& event) { pending_.push_back(event); }
+
+void TProgram::GetEvent(TEvent& event) {
+  if (!pending_.empty()) {
+    event = pending_.front();
+    pending_.pop_front();
+  } else {
+    for (;;) {
+      if (statusLine_ != nullptr) statusLine_->Update(TopView()->GetHelpCtx());
+      Redraw();
+      // The cursor belongs to the innermost focused view, when it shows one.
+      TView* v = TopView();
+      while (auto* g = dynamic_cast<TGroup*>(v)) {
+        if (g->Current() == nullptr) break;
+        v = g->Current();
+      }
+      TPoint at = v->MakeGlobal(v->cursor);
+      bool visible = v != this && v->GetState(sfCursorVis) && v->GetState(sfFocused) &&
+                     TRect(0, 0, screen_->Width(), screen_->Height()).Contains(at);
+      events_->Show(*screen_, at, visible);
+      events_->GetEvent(event);
+      if (event.what == evScreenResized) {
+        SetScreenSize(event.mouse.where);
+        continue;
+      }
+      break;
+    }
+  }
+  if (statusLine_ != nullptr) {
+    statusLine_->Update(TopView()->GetHelpCtx());
+    if (event.what == evKeyDown ||
+        (event.what == evMouseDown && statusLine_->MouseInView(event.mouse.where))) {
+      statusLine_->HandleEvent(event);
+    }
+  }
+}
+
+std::uint16_t TProgram::ExecuteDialog(std::unique_ptr<TDialog> dialog, void* data) {
+  if (dialog == nullptr) return cmCancel;
+  if (data != nullptr) dialog->SetData(data);
+  TGroup* host = deskTop_ != nullptr ? static_cast<TGroup*>(deskTop_) : this;
+  std::uint16_t c = host->ExecView(dialog.get());
+  if (c != cmCancel && data != nullptr) dialog->GetData(data);
+  return c;
+}
+
+void TProgram::Redraw() {
+  TDrawSurface s(*screen_, TPoint{0, 0}, TRect(0, 0, screen_->Width(), screen_->Height()));
+  s.Fill(0, 0, screen_->Width(), screen_->Height(), ' ', 0x07);
+  Draw(s);
+  if (menuBar_ != nullptr) menuBar_->DrawPullDown(s);
+}
+
+void TProgram::SetScreenSize(TPoint newSize) {
+  int w = std::max(1, newSize.x), h = std::max(1, newSize.y);
+  screen_ = std::make_unique<console::CellGrid>(w, h);
+  ChangeBounds(TRect(0, 0, w, h));
+  if (menuBar_ != nullptr) menuBar_->ChangeBounds(TRect(0, 0, w, 1));
+  if (statusLine_ != nullptr) statusLine_->ChangeBounds(TRect(0, h - 1, w, h));
+  if (deskTop_ != nullptr) {
+    deskTop_->ChangeBounds(TRect(0, menuBar_ != nullptr ? 1 : 0, w, statusLine_ != nullptr ? h - 1 : h));
+  }
+}
+
+std::string TProgram::ScreenRow(int y) const { return screen_->RowBytes(y); }
+
+void TProgram::Bell() { events_->Bell(); }
+
+}  // namespace tui

@@ -84,6 +84,7 @@ class TDeskTop : public TGroup {
  public:
   explicit TDeskTop(const TRect& bounds);
   void HandleEvent(TEvent& event) override;  // F6 / Shift-F6 move among windows
+  void ChangeBounds(const TRect& bounds) override;
   TBackground* Background() const { return background_; }
 
  private:
@@ -141,7 +142,7 @@ class TProgram : public TGroup {
   TMenuBar* menuBar_ = nullptr;
   TStatusLine* statusLine_ = nullptr;
   TView* modal_ = nullptr;
-  TEvent pending_;
+  std::deque<TEvent> pending_;
   bool started_ = false;
 };
 
@@ -164,7 +165,7 @@ inline constexpr std::uint16_t mfOKCancel = mfOKButton | mfCancelButton;
 
 // A centred 40 x 9 box titled "Warning", "Error", "Information" or "Confirm" with the
 // text (0x0D separates lines, 0x03 at a line's start centres it) and the buttons "~Y~es",
-// "~N~o", "O~K~", "Cancel" in that order, the first one default. Returns the command
+// "~N~o", "O~K~", "Cancel" in that order, the first one focused. Returns the command
 // that closed it (cmYes, cmNo, cmOK, cmCancel; Esc gives cmCancel).
 // Pre: a TProgram is alive.
 std::uint16_t MessageBox(std::string_view text, std::uint16_t options);

@@ -63,6 +63,7 @@ class TMenuBar : public TView {
   void Draw(TDrawSurface& surface) override;
   void HandleEvent(TEvent& event) override;
   std::uint16_t GetHelpCtx() override;
+  std::uint16_t Execute() override;  // the modal loop of ExecuteMenu
   // Runs the menu from title index (-1: the default) with the pull-down open or not;
   // returns the chosen command, 0 for none.
   std::uint16_t ExecuteMenu(int title, bool open);
@@ -86,6 +87,7 @@ class TMenuBar : public TView {
   TMenu menu_;
   bool running_ = false;
   bool open_ = false;
+  std::uint16_t result_ = 0;
   int title_ = 0;
   int item_ = 0;
 };

@@ -173,6 +173,7 @@ class TGroup : public TView {
   // Runs view modally inside this group (inserting it for the time, if it is not here).
   std::uint16_t ExecView(TView* view);
   std::uint16_t Execute() override;
+  std::uint16_t EndState() const { return endState_; }
   virtual void EventError(TEvent& event);
   void EndModalState(std::uint16_t command) { endState_ = command; }
 
