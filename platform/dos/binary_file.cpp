@@ -37,6 +37,10 @@ int BinaryFile::OpenRead(PathResolver& paths, std::string_view dosPath) {
   host_ = std::move(host);
   status_ = status;
   position_ = 0;
+  if (int err = OpenForReading()) {
+    Reset();
+    return err;
+  }
   return kOk;
 }
 

@@ -18,8 +18,8 @@ class BinaryFile {
   BinaryFile(const BinaryFile&) = delete;
   BinaryFile& operator=(const BinaryFile&) = delete;
 
-  // Existing file, read only. It takes one stat: the host file is opened at the first Read,
-  // so a file that cannot be read (permissions, no descriptor left) fails there.
+  // Existing file, read only. A file that cannot be read (permissions, no descriptor left)
+  // fails here, so "can be opened" means what it says for FileExists and the disk look-ups.
   int OpenRead(PathResolver& paths, std::string_view dosPath);
   int Create(PathResolver& paths, std::string_view dosPath);  // created or emptied, write only
   bool IsOpen() const { return mode_ != Mode::kClosed; }

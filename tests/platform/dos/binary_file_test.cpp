@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,14 +100,29 @@ TEST_F(Binary, WriteAndReadBack) {
   EXPECT_EQ(back, bytes);
 }
 
-TEST_F(Binary, UnreadableFileFailsAtTheFirstRead) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+// Root reads every file, so as root the check runs in a child that has become "nobody".
+TEST_F(Binary, UnreadableFileCannotBeOpened) {
   auto p = tmp.Write("SECRET.DAT", "x");
   ASSERT_EQ(chmod(p.c_str(), 0), 0);
-  dos::BinaryFile f;
-  ASSERT_EQ(f.OpenRead(paths, "C:\\SECRET.DAT"), 0);
-  char byte = 0;
-  EXPECT_EQ(f.Read(&byte, 1), dos::kAccessDenied);
+  ASSERT_EQ(chmod(tmp.path().c_str(), 0755), 0);
+  auto attempt = [&] {
+    dos::BinaryFile f;
+    return f.OpenRead(paths, "C:\\SECRET.DAT");
+  };
+  if (geteuid() != 0) {
+    EXPECT_EQ(attempt(), dos::kAccessDenied);
+    return;
+  }
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(90);
+    _exit(attempt());
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), dos::kAccessDenied);
 }
 
 TEST_F(Binary, WriteToAFullDiskIs101) {
