@@ -89,7 +89,9 @@ void Headless(const std::filesystem::path& dir) {
   start(), q.Command(setup::cmIncludeNone), stop("None on all areas:");
   start(), q.Command(setup::cmIncludeAll), stop("All on an empty include list:");
   q.Key(tui::kbTab).Key(tui::kbTab);  // the include list, on its first row
-  start(), q.Key(tui::kbDel), stop("Del of the first of 65,535 entries:");
+  // The status line turns Del into cmRemoveArea for the focused include list; the command
+  // itself is sent, so the figure is the list's work and the redraw.
+  start(), q.Command(setup::cmRemoveArea), stop("Del of the first of the include list:");
   q.Key(tui::kbShiftTab);  // the left list
   // Ins of the removed name: the first in sorted order, so every entry moves.
   q.Call([&] {
@@ -102,7 +104,7 @@ void Headless(const std::filesystem::path& dir) {
       }
     }
   });
-  start(), q.Key(tui::kbIns), stop("Ins at the front of 65,534 entries:");
+  start(), q.Key(tui::kbIns), stop("Ins at the front of the include list:");
   q.Key(tui::kbEsc).Command(tui::cmQuit);
   app.Run();
   std::printf("headless peak memory:                        %8.1f MiB\n", static_cast<double>(PeakKiB(RUSAGE_SELF)) / 1024);

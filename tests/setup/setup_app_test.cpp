@@ -237,7 +237,7 @@ TEST_P(SystemDays, OkTakesZeroTo255AndOtherwiseKeepsTheDialogOpenOnTheField) {
     q().Key(tui::kbEnter);  // the error box's OK
     q().Call([this] {
       EXPECT_NE(dynamic_cast<tui::TDialog*>(app_->ModalView()), nullptr) << "the dialog closed";
-      EXPECT_EQ(Focused()->helpCtx, setup::hcDaysInNewfiles);
+      EXPECT_EQ(Focused()->helpCtx, setup::hcDaysInNewfiles) << Screen();
     });
     q().Key(tui::kbEsc);
   }
