@@ -242,7 +242,7 @@ TEST_P(SystemDays, OkTakesZeroTo255AndOtherwiseKeepsTheDialogOpenOnTheField) {
     q().Key(tui::kbEsc);
   }
   Run();
-  EXPECT_EQ(app_->Settings.DaysInNewfiles, c.stored);
+  EXPECT_EQ(std::int32_t{app_->Settings.DaysInNewfiles}, c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SystemDays,

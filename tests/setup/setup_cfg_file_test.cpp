@@ -54,7 +54,7 @@ TEST(SetupCfgFile, FieldsSitAtTheirOffsetsLittleEndian) {
   ASSERT_TRUE(loaded.found);
   EXPECT_EQ(common::NameText(loaded.settings.AllfilesFileName), "");
   EXPECT_EQ(common::NameText(loaded.settings.NewfilesFileName), "N.L");
-  EXPECT_EQ(loaded.settings.DaysInNewfiles, static_cast<std::int32_t>(0x80001234u));
+  EXPECT_EQ(std::int32_t{loaded.settings.DaysInNewfiles}, static_cast<std::int32_t>(0x80001234u));
   EXPECT_EQ(common::NameText(loaded.settings.FreqlistFileName), std::string(80, 'F'));
   EXPECT_TRUE(common::IsAreaIncluded(loaded.set, 15));
   EXPECT_FALSE(common::IsAreaIncluded(loaded.set, 14));
