@@ -89,9 +89,8 @@ void Headless(const std::filesystem::path& dir) {
   start(), q.Command(setup::cmIncludeNone), stop("None on all areas:");
   start(), q.Command(setup::cmIncludeAll), stop("All on an empty include list:");
   q.Key(tui::kbTab).Key(tui::kbTab);  // the include list, on its first row
-  // The status line turns Del into cmRemoveArea for the focused include list; the command
-  // itself is sent, so the figure is the list's work and the redraw.
-  start(), q.Command(setup::cmRemoveArea), stop("Del of the first of the include list:");
+  // Del reaches the list as cmRemoveArea through the status line.
+  start(), q.Key(tui::kbDel), stop("Del of the first of the include list:");
   q.Key(tui::kbShiftTab);  // the left list
   // Ins of the removed name: the first in sorted order, so every entry moves.
   q.Call([&] {
