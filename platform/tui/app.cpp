@@ -111,6 +111,7 @@ void TProgram::Init() {
   if (auto sl = InitStatusLine(r)) statusLine_ = Insert(std::move(sl));
   if (auto mb = InitMenuBar(r)) menuBar_ = Insert(std::move(mb));
   if (auto dt = InitDeskTop(r)) deskTop_ = Insert(std::move(dt));
+  SetCurrent(deskTop_);  // the desktop holds the focus chain down to the modal dialog
 }
 
 void TProgram::Done() {

@@ -189,6 +189,7 @@ TProgram* TView::Program() const {
 }
 
 TView* TView::TopView() {
+  if (TProgram* p = Program(); p != nullptr && p->ModalView() != nullptr) return p->ModalView();
   for (TView* v = this; v != nullptr; v = v->owner_) {
     if (v->GetState(sfModal)) return v;
   }
