@@ -261,6 +261,18 @@ TEST(SetupEndToEnd, SigtermGivesTheTerminalBackThenReportsAndSavesNothing) {
   EXPECT_FALSE(f.HasCfg());
 }
 
+TEST(SetupEndToEnd, AShortSetupCfgGivesTheTerminalBackThenReportsError100) {
+  Folders f;
+  f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
+  const std::string shortCfg(9005, '\x01');
+  f.root.Write("work/SETUP.CFG", shortCfg);
+  TmuxSession s(SETUP_BINARY, f.work(), f.Env());
+  EXPECT_EQ(s.WaitForExit(), 100);
+  WAIT_FOR(s, "Runtime error 100 at ");
+  EXPECT_EQ(s.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(f.Cfg(), shortCfg);
+}
+
 // --- without a terminal -------------------------------------------------------------------
 
 TEST(SetupWithoutTerminal, NoProboardReportsOnThePlainConsole) {
