@@ -155,14 +155,14 @@ bool ParseSigned(std::string_view text, Signed& value) {
 
 }  // namespace
 
-std::int32_t ParseIntOrZero(const ShortString& text) {
+std::int32_t ParseIntOrZero(std::string_view text) {
   std::int32_t value = 0;
-  return ParseSigned(text.view(), value) ? value : 0;
+  return ParseSigned(text, value) ? value : 0;
 }
 
-std::int64_t ParseInt64OrZero(const ShortString& text) {
+std::int64_t ParseInt64OrZero(std::string_view text) {
   std::int64_t value = 0;
-  return ParseSigned(text.view(), value) ? value : 0;
+  return ParseSigned(text, value) ? value : 0;
 }
 
 ShortString CStringToText(const char* field, std::size_t lastIndex) {

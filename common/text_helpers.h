@@ -27,9 +27,9 @@ ShortString ReplaceAll(ShortString& text, std::string_view pattern, std::string_
 ShortString UpperCase(const ShortString& text);
 
 ShortString FormatInt(std::int64_t value);  // decimal, '-' for negatives, no leading zeros
-std::int32_t ParseIntOrZero(const ShortString& text);
+std::int32_t ParseIntOrZero(std::string_view text);
 // ParseIntOrZero's grammar with a signed 64-bit range (up to 16 hex digits after '$').
-std::int64_t ParseInt64OrZero(const ShortString& text);
+std::int64_t ParseInt64OrZero(std::string_view text);
 // The bytes of field up to the first NUL, at most lastIndex + 1 of them.
 ShortString CStringToText(const char* field, std::size_t lastIndex);
 

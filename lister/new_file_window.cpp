@@ -1,6 +1,7 @@
 #include "lister/new_file_window.h"
 
 #include <array>
+#include <string_view>
 
 namespace lister {
 
@@ -11,10 +12,18 @@ constexpr std::array<std::int64_t, 13> kDaysBeforeMonth = {0,   0,   31,  59,  9
 
 bool IsMonth(std::uint16_t month) { return month >= 1 && month <= 12; }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Characters pos+1 and pos+2 of text (0-based pos), as many of them as exist.
-std::uint16_t DateGroup(const ShortString& text, std::size_t pos) {
+std::uint16_t DateGroup(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return 0;
+  std::string_view group = text.substr(pos, 2);
+  // Two digits, as nearly every date has them; the parser has signs, blanks and "$" too.
+  if (group.size() == 2 && IsDigit(group[0]) && IsDigit(group[1])) {
+    return static_cast<std::uint16_t>((group[0] - '0') * 10 + (group[1] - '0'));
+  }
   // Two characters at most, so the 16-bit field takes the value as DOS would: wrapped.
-  return static_cast<std::uint16_t>(common::ParseIntOrZero(text.substr(pos, 2)));
+  return static_cast<std::uint16_t>(common::ParseIntOrZero(group));
 }
 
 }  // namespace
@@ -29,7 +38,7 @@ std::int64_t DateTimeToSeconds(const common::DateTimeRecord& when) {
          std::int64_t{when.Minute} * 60 + std::int64_t{when.Second};
 }
 
-bool IsNewFile(const ShortString& dateText, bool monthFirst, std::int32_t days,
+bool IsNewFile(std::string_view dateText, bool monthFirst, std::int32_t days,
                const common::DateTimeRecord& now) {
   std::int64_t nowCount = DateTimeToSeconds(now);
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "common/text_helpers.h"
 #include "lister/run_state.h"
@@ -10,7 +11,7 @@ namespace lister {
 std::int64_t DateTimeToSeconds(const common::DateTimeRecord& when);
 
 // Whether a file of this date text is new on `now` with a window of `days` days.
-bool IsNewFile(const ShortString& dateText, bool monthFirst, std::int32_t days,
+bool IsNewFile(std::string_view dateText, bool monthFirst, std::int32_t days,
                const common::DateTimeRecord& now);
 
 }  // namespace lister
