@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -26,11 +27,17 @@ int TextWriter::Create(PathResolver& paths, std::string_view dosPath) {
   if (fd_ >= 0) Close();
   int fd = -1;
   if (int err = paths.OpenForCreate(dosPath, O_WRONLY, fd)) return err;
+  Open(fd);
+  return kOk;
+}
+
+void TextWriter::Open(int fd) {
   fd_ = fd;
   failed_ = false;
-  buffer_.clear();
-  buffer_.reserve(kBufferSize);
-  return kOk;
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kLargeBlockSize);
+  block_ = kBufferSize;
+  used_ = 0;
+  flushed_ = 0;
 }
 
 int TextWriter::Append(PathResolver& paths, std::string_view dosPath) {
@@ -69,44 +76,39 @@ int TextWriter::Append(PathResolver& paths, std::string_view dosPath) {
     ::close(fd);
     return err;
   }
-  fd_ = fd;
-  failed_ = false;
-  buffer_.clear();
-  buffer_.reserve(kBufferSize);
+  Open(fd);
   return kOk;
 }
 
-int TextWriter::Write(std::string_view bytes) {
+int TextWriter::WriteThroughBlocks(std::string_view bytes) {
   if (fd_ < 0) return kFileNotOpen;
   if (failed_) return kDiskWriteError;
-  if (buffer_.size() + bytes.size() > kBufferSize) {
-    if (int err = Flush()) return err;
-    if (bytes.size() >= kBufferSize) {
-      if (int err = posix_io::WriteAll(fd_, bytes.data(), bytes.size())) {
-        failed_ = true;
-        return err;
-      }
-      return kOk;
+  while (!bytes.empty()) {
+    if (used_ == block_) {
+      if (int err = Flush()) return err;
     }
+    std::size_t n = std::min(bytes.size(), block_ - used_);
+    std::memcpy(buffer_.get() + used_, bytes.data(), n);
+    used_ += n;
+    bytes.remove_prefix(n);
   }
-  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
   return kOk;
-}
-
-int TextWriter::WriteLine(std::string_view bytes) {
-  if (int err = Write(bytes)) return err;
-  return Write("\r\n");
 }
 
 int TextWriter::Flush() {
   if (fd_ < 0) return kFileNotOpen;
   if (failed_) return kDiskWriteError;
-  if (buffer_.empty()) return kOk;
-  int err = posix_io::WriteAll(fd_, buffer_.data(), buffer_.size());
+  if (used_ == 0) return kOk;
+  int err = posix_io::WriteAll(fd_, buffer_.get(), used_);
   // After a failed write the rest is dropped: what the disk took stays, nothing more.
-  buffer_.clear();
-  if (err != kOk) failed_ = true;
-  return err;
+  flushed_ += used_;
+  used_ = 0;
+  if (err != kOk) {
+    failed_ = true;
+    return err;
+  }
+  if (flushed_ >= kLargeBlockSize) block_ = kLargeBlockSize;
+  return kOk;
 }
 
 int TextWriter::Close() {
@@ -114,8 +116,8 @@ int TextWriter::Close() {
   int err = failed_ ? static_cast<int>(kDiskWriteError) : Flush();
   int fd = fd_;
   fd_ = -1;
-  buffer_.clear();
-  buffer_.shrink_to_fit();
+  buffer_.reset();
+  block_ = used_ = flushed_ = 0;
   int closeErr = posix_io::CloseFd(fd);
   return err != kOk ? err : closeErr;
 }

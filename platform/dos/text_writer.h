@@ -1,10 +1,12 @@
 #pragma once
 // A DOS text file written line by line with CR LF, through a buffer of its own.
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "platform/dos/dos_error.h"
 #include "platform/dos/path_resolver.h"
 
 namespace dos {
@@ -12,6 +14,8 @@ namespace dos {
 class TextWriter {
  public:
   static constexpr std::size_t kBufferSize = 8192;
+  // A file that has taken this many bytes is written in blocks of this size from then on.
+  static constexpr std::size_t kLargeBlockSize = 64 * 1024;
 
   TextWriter() = default;
   // Flushes what was written, unless a write of this file failed: what the disk took stays.
@@ -24,15 +28,36 @@ class TextWriter {
   int Append(PathResolver& paths, std::string_view dosPath);
   bool IsOpen() const { return fd_ >= 0; }
 
-  int Write(std::string_view bytes);
-  int WriteLine(std::string_view bytes);  // bytes + CR LF
+  // The buffer is filled to the byte before it goes to the disk, whatever the sizes of the
+  // writes, so a failing disk has taken the same bytes however the text was cut up.
+  int Write(std::string_view bytes) {
+    if (bytes.size() <= block_ - used_ && fd_ >= 0 && !failed_) {
+      // memcpy of an empty view may get a null pointer, which it must not.
+      if (!bytes.empty()) std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+      return kOk;
+    }
+    return WriteThroughBlocks(bytes);
+  }
+  int WriteLine(std::string_view bytes) {  // bytes + CR LF
+    if (int err = Write(bytes)) return err;
+    return Write("\r\n");
+  }
   int Flush();
   int Close();  // flushes, then closes
 
  private:
+  void Open(int fd);
+  int WriteThroughBlocks(std::string_view bytes);
+
   int fd_ = -1;
   bool failed_ = false;
-  std::vector<char> buffer_;
+  // Small files go out in the blocks of the DOS buffer; a long list in large ones, as a
+  // system call for every 8 KiB of a 200 MB list costs more than copying the bytes.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t block_ = 0;
+  std::size_t used_ = 0;
+  std::size_t flushed_ = 0;
 };
 
 }  // namespace dos
