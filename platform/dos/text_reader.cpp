@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -100,12 +101,44 @@ int TextReader::ReadLine(std::string& line) {
   }
 }
 
+int TextReader::ReadLineView(std::string_view& line) {
+  line = {};
+  if (fd_ < 0) return kFileNotOpen;
+  const char* start = buffer_.data() + pos_;
+  std::size_t avail = end_ - pos_;
+  const void* cr = avail == 0 ? nullptr : std::memchr(start, kCr, avail);
+  if (cr != nullptr) {
+    auto span = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+    // Whether an LF follows the CR must be known before the buffer may be refilled.
+    if (span + 1 < avail || eof_) {
+      const void* z = std::memchr(start, kCtrlZ, span);
+      if (z != nullptr) {
+        span = static_cast<std::size_t>(static_cast<const char*>(z) - start);
+        line = {start, std::min(span, kMaxLine)};
+        pos_ += span;
+        end_ = pos_;
+        eof_ = true;
+        return kOk;
+      }
+      line = {start, std::min(span, kMaxLine)};
+      pos_ += span + 1;
+      if (pos_ < end_ && buffer_[pos_] == kLf) ++pos_;
+      return kOk;
+    }
+  }
+  int err = ReadLine(spanning_);
+  line = spanning_;
+  return err;
+}
+
 int TextReader::Close() {
   if (fd_ < 0) return kFileNotOpen;
   int fd = fd_;
   fd_ = -1;
   buffer_.clear();
   buffer_.shrink_to_fit();
+  spanning_.clear();
+  spanning_.shrink_to_fit();
   pos_ = end_ = 0;
   eof_ = false;
   return posix_io::CloseFd(fd);

@@ -27,12 +27,16 @@ class TextReader {
   int AtEnd(bool& atEnd);
   // Reads the next line (at most 255 bytes) into line; at the end it gives an empty line.
   int ReadLine(std::string& line);
+  // ReadLine without a copy of the line where it can be had: line stays valid until the
+  // next call on this reader.
+  int ReadLineView(std::string_view& line);
   int Close();
 
  private:
   int Fill();
   int fd_ = -1;
   std::vector<char> buffer_;
+  std::string spanning_;  // a line that crosses the end of the buffer
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool eof_ = false;
