@@ -2,6 +2,7 @@
 // The steps of one listing line, open to the tests.
 #include <cstdint>
 #include <ctime>
+#include <string_view>
 
 #include "common/text_helpers.h"
 #include "lister/run_state.h"
@@ -17,11 +18,11 @@ struct EntryClock {
 common::DateTimeRecord ReadEntryClock(const dos::Clock& clock, EntryClock& cache);
 
 // Size format 1: name, size, date (mm-dd-yy), optional [counter], description.
-void ProcessLineFromListing(RunState& run, const ShortString& line, AreaTotals& totals,
+void ProcessLineFromListing(RunState& run, std::string_view line, AreaTotals& totals,
                             AreaTotals& newfilesTotals, bool& newfilesHeaderWritten,
                             EntryClock& clock);
 // Disk format: name, optional [counter], description; size and date from the file itself.
-void ProcessLineFromDisk(RunState& run, const ShortString& line, const ShortString& fileDir,
+void ProcessLineFromDisk(RunState& run, std::string_view line, const ShortString& fileDir,
                          AreaTotals& totals, AreaTotals& newfilesTotals,
                          bool& newfilesHeaderWritten, EntryClock& clock);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -51,24 +52,44 @@ std::string_view TakeWord(std::string_view& text) {
   return word;
 }
 
-// A line of a list being built, cut at 255 bytes as a ShortString is; its buffer is not
-// cleared first, which a million entries would notice.
-struct LineBuilder {
-  std::array<char, ShortString::kMaxLength> data;
-  std::size_t length = 0;
+// The lines of one entry, each cut at 255 bytes and ended with CR LF, handed to a list in
+// one write. Every line takes at least one byte of a listing line of 255 (and its blank),
+// so an entry never needs more than 128 lines of 32 + 2 bytes and the 255 bytes it wraps.
+class EntryBlock {
+ public:
+  static constexpr std::size_t kCapacity = 8192;
 
-  std::size_t size() const { return length; }
-  std::string_view view() const { return {data.data(), length}; }
-  LineBuilder& operator+=(std::string_view text) {
-    std::size_t n = std::min(text.size(), data.size() - length);
-    std::copy_n(text.data(), n, data.data() + length);
-    length += n;
+  std::size_t LineSize() const { return length_ - lineStart_; }
+  std::string_view view() const { return {data_.data(), length_}; }
+  // The line being built, without its line end.
+  std::string_view Line() const { return {data_.data() + lineStart_, LineSize()}; }
+  EntryBlock& operator+=(std::string_view text) {
+    std::size_t n = std::min(text.size(), Room());
+    std::memcpy(data_.data() + length_, text.data(), n);
+    length_ += n;
     return *this;
   }
-  LineBuilder& operator+=(char ch) {
-    if (length < data.size()) data[length++] = ch;
+  EntryBlock& operator+=(char ch) {
+    if (Room() > 0) data_[length_++] = ch;
     return *this;
   }
+  void EndLine() {
+    data_[length_++] = '\r';
+    data_[length_++] = '\n';
+    lineStart_ = length_;
+  }
+
+ private:
+  // Two bytes are always kept for the line end.
+  std::size_t Room() const {
+    std::size_t lineRoom = ShortString::kMaxLength - LineSize();
+    std::size_t blockRoom = kCapacity - 2 - length_;
+    return std::min(lineRoom, blockRoom);
+  }
+
+  std::array<char, kCapacity> data_;
+  std::size_t length_ = 0;
+  std::size_t lineStart_ = 0;
 };
 
 template <typename Text>
@@ -130,10 +151,18 @@ void AppendCounter(Text& text, std::string_view inside) {
   text += ']';
 }
 
-// The value of a counter's text as the list writes it ("0" filled); negative counts 0.
-std::int64_t CounterValue(std::string_view shown) {
-  std::int64_t count = common::ParseInt64OrZero(ShortString(shown));
+// A count as a "[nnn]" of the lists shows it; negative counts 0.
+std::int64_t ShownCount(std::string_view shown) {
+  std::int64_t count = common::ParseInt64OrZero(shown);
   return count < 0 ? 0 : count;
+}
+
+// The value of a counter's text as the list writes it ("0" filled).
+std::int64_t CounterValue(std::string_view inside) {
+  if (inside.size() >= 3) return ShownCount(inside);
+  std::array<char, 3> shown = {'0', '0', '0'};
+  std::copy(inside.begin(), inside.end(), shown.end() - static_cast<std::ptrdiff_t>(inside.size()));
+  return ShownCount({shown.data(), shown.size()});
 }
 
 // Wraps two's complement instead of overflowing, as the old 32-bit sums did at their width.
@@ -151,21 +180,20 @@ void AddToTotals(AreaTotals& totals, std::int64_t size, std::int64_t count) {
   totals.Downloads = WrappingAdd(totals.Downloads, count);
 }
 
-void WriteDescriptionText(dos::TextWriter& list, std::string_view rest) {
+void AppendDescription(EntryBlock& block, std::string_view rest) {
   while (LeadingBlanks(rest) < rest.size()) {
     SkipBlanks(rest);
-    LineBuilder line;
-    line += kIndent;
-    line += TakeWord(rest);
+    block += kIndent;
+    block += TakeWord(rest);
     for (;;) {
       std::size_t blanks = LeadingBlanks(rest);
       std::size_t nextEnd = BlankFrom(rest, blanks);
       // A word and the blanks before it join the line only while it stays within 76.
-      if (nextEnd == blanks || line.size() + nextEnd > kLongestWrappedLine) break;
-      line += rest.substr(0, nextEnd);
+      if (nextEnd == blanks || block.LineSize() + nextEnd > kLongestWrappedLine) break;
+      block += rest.substr(0, nextEnd);
       rest.remove_prefix(nextEnd);
     }
-    IO_CHECK(list.WriteLine(line.view()));
+    block.EndLine();
   }
 }
 
@@ -180,47 +208,67 @@ struct EntryFields {
 
 void WriteEntry(RunState& run, const EntryFields& f, bool monthFirst, AreaTotals& totals,
                 AreaTotals& newfilesTotals, bool& newfilesHeaderWritten, EntryClock& clock) {
-  LineBuilder entry;
-  AppendPadded(entry, f.name, 12, false);
-  entry += "  ";
-  AppendPadded(entry, f.size, 7, true);
-  entry += "  ";
-  entry += f.date;
-  entry += ' ';
-  AppendCounter(entry, f.counter);
-  entry += ' ';
+  EntryBlock block;
+  AppendPadded(block, f.name, 12, false);
+  block += "  ";
+  AppendPadded(block, f.size, 7, true);
+  block += "  ";
+  block += f.date;
+  block += ' ';
+  AppendCounter(block, f.counter);
+  block += ' ';
   // Blanks in front do not change a number, so the size word parses as the padded size would.
-  std::int64_t size = common::ParseInt64OrZero(ShortString(f.size));
-  ShortString shownCounter(kZeros.substr(0, f.counter.size() < 3 ? 3 - f.counter.size() : 0));
-  shownCounter += f.counter;
-  std::int64_t count = CounterValue(shownCounter);
-  AppendTransferTimes(entry, size);
+  std::int64_t size = common::ParseInt64OrZero(f.size);
+  std::int64_t count = CounterValue(f.counter);
+  AppendTransferTimes(block, size);
+  block.EndLine();
+  AppendDescription(block, f.description);
 
-  IO_CHECK(run.allfiles.WriteLine(entry.view()));
-  WriteDescriptionText(run.allfiles, f.description);
-  if (run.HasNewfiles() && IsNewFile(ShortString(f.date), monthFirst, run.settings.DaysInNewfiles,
-                                     ReadEntryClock(run.clock, clock))) {
+  IO_CHECK(run.allfiles.Write(block.view()));
+  if (run.HasNewfiles() &&
+      IsNewFile(f.date, monthFirst, run.settings.DaysInNewfiles, ReadEntryClock(run.clock, clock))) {
     if (!newfilesHeaderWritten) {
       newfilesHeaderWritten = true;
       WriteAreaHeader(run.newfiles, totals);
     }
-    IO_CHECK(run.newfiles.WriteLine(entry.view()));
-    WriteDescriptionText(run.newfiles, f.description);
+    IO_CHECK(run.newfiles.Write(block.view()));
     AddToTotals(newfilesTotals, size, count);
   }
   AddToTotals(totals, size, count);
 }
 
+// The text a continuation line keeps after its mark; false when the line stays as written.
+bool ContinuationText(std::string_view line, std::string_view& text) {
+  text = line;
+  if (!text.empty() && text[0] == '+') {
+    text.remove_prefix(1);
+  } else {
+    SkipBlanks(text);
+    // Only a "|" word marks a re-indented continuation; other indented text stays as written.
+    if (text.empty() || text[0] != '|') return false;
+    TakeWord(text);
+  }
+  SkipBlanks(text);
+  return true;
+}
+
 // Empty and continuation lines; true when the line was one of them.
-bool ProcessPlainLine(RunState& run, const ShortString& line) {
+bool ProcessPlainLine(RunState& run, std::string_view line) {
   if (line.empty()) {
     IO_CHECK(run.allfiles.WriteLine({}));
     return true;
   }
   if (line[0] == ' ' || line[0] == '+') {
-    ShortString continuation = line;
-    FormatContinuationLine(continuation);
-    IO_CHECK(run.allfiles.WriteLine(continuation.view()));
+    std::string_view text;
+    if (!ContinuationText(line, text)) {
+      IO_CHECK(run.allfiles.WriteLine(line));
+      return true;
+    }
+    EntryBlock block;
+    block += kIndent;
+    block += text;
+    block.EndLine();
+    IO_CHECK(run.allfiles.Write(block.view()));
     return true;
   }
   return false;
@@ -251,14 +299,12 @@ void ProcessAreaListing(RunState& run, const ShortString& listingPath, const Sho
 
   dos::TextReader listing;
   IO_CHECK(listing.Open(run.paths, listingPath.view()));
-  std::string buffer;
-  buffer.reserve(dos::TextReader::kMaxLine);
   for (;;) {
     bool atEnd = false;
     IO_CHECK(listing.AtEnd(atEnd));
     if (atEnd) break;
-    IO_CHECK(listing.ReadLine(buffer));
-    ShortString line(buffer);
+    std::string_view line;
+    IO_CHECK(listing.ReadLineView(line));
     if (sizeDateInListing == 1) {
       ProcessLineFromListing(run, line, totals, newfilesTotals, newfilesHeaderWritten, clock);
     } else {
@@ -270,11 +316,11 @@ void ProcessAreaListing(RunState& run, const ShortString& listingPath, const Sho
   IO_CHECK(listing.Close());
 }
 
-void ProcessLineFromListing(RunState& run, const ShortString& line, AreaTotals& totals,
+void ProcessLineFromListing(RunState& run, std::string_view line, AreaTotals& totals,
                             AreaTotals& newfilesTotals, bool& newfilesHeaderWritten,
                             EntryClock& clock) {
   if (ProcessPlainLine(run, line)) return;
-  std::string_view rest = line.view();
+  std::string_view rest = line;
   EntryFields f;
   f.name = TakeWord(rest);
   SkipBlanks(rest);
@@ -288,11 +334,11 @@ void ProcessLineFromListing(RunState& run, const ShortString& line, AreaTotals& 
   WriteEntry(run, f, true, totals, newfilesTotals, newfilesHeaderWritten, clock);
 }
 
-void ProcessLineFromDisk(RunState& run, const ShortString& line, const ShortString& fileDir,
+void ProcessLineFromDisk(RunState& run, std::string_view line, const ShortString& fileDir,
                          AreaTotals& totals, AreaTotals& newfilesTotals,
                          bool& newfilesHeaderWritten, EntryClock& clock) {
   if (ProcessPlainLine(run, line)) return;
-  std::string_view rest = line.view();
+  std::string_view rest = line;
   EntryFields f;
   f.name = TakeWord(rest);
   SkipBlanks(rest);
@@ -308,16 +354,8 @@ void ProcessLineFromDisk(RunState& run, const ShortString& line, const ShortStri
 }
 
 void FormatContinuationLine(ShortString& line) {
-  std::string_view text = line.view();
-  if (!text.empty() && text[0] == '+') {
-    text.remove_prefix(1);
-  } else {
-    SkipBlanks(text);
-    // Only a "|" word marks a re-indented continuation; other indented text stays as written.
-    if (text.empty() || text[0] != '|') return;
-    TakeWord(text);
-  }
-  SkipBlanks(text);
+  std::string_view text;
+  if (!ContinuationText(line.view(), text)) return;
   ShortString result(kIndent);
   result += text;
   line = result;
@@ -370,13 +408,15 @@ ShortString TransferTime(std::int64_t size, std::uint16_t rate) {
 }
 
 void WriteDescription(dos::TextWriter& list, const ShortString& description) {
-  WriteDescriptionText(list, description.view());
+  EntryBlock block;
+  AppendDescription(block, description.view());
+  IO_CHECK(list.Write(block.view()));
 }
 
 void AddEntryToTotals(AreaTotals& totals, const ShortString& sizeText,
                       const ShortString& counterText) {
   std::string_view shown = counterText.view();
-  std::int64_t count = shown.size() < 2 ? 0 : CounterValue(shown.substr(1, shown.size() - 2));
+  std::int64_t count = shown.size() < 2 ? 0 : ShownCount(shown.substr(1, shown.size() - 2));
   AddToTotals(totals, common::ParseInt64OrZero(sizeText), count);
 }
 
