@@ -227,11 +227,11 @@ TEST_P(RangeValidatorCases, OkValidatesTheDayCount) {
   std::uint16_t end = r.h.app->ExecuteDialog(std::move(r.dialog), &rec);
   if (c.accepted) {
     EXPECT_EQ(end, cmOK);
-    EXPECT_EQ(rec.days, c.value);
+    EXPECT_EQ(std::int32_t{rec.days}, c.value);  // a copy: the packed field is unaligned
   } else {
     EXPECT_TRUE(sawError);
     EXPECT_EQ(end, cmCancel);
-    EXPECT_EQ(rec.days, 14);
+    EXPECT_EQ(std::int32_t{rec.days}, 14);
   }
 }
 
