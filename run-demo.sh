@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds Lorvane, makes the bundled sample BBS (dated relative to today) in out/sample-bbs,
+# Builds Lorvane and Setup, makes the bundled sample BBS (dated relative to today) in out/sample-bbs,
 # runs Lorvane there and shows what it wrote.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/ensure_packages.sh build
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build/release -j "$(nproc)" --target Lorvane make_sample_bbs
+cmake --build build/release -j "$(nproc)" --target Lorvane Setup make_sample_bbs
 
 sample=$PWD/out/sample-bbs
 rm -rf "$sample"
@@ -27,3 +27,5 @@ head -n 40 ALLFILES.TXT | iconv -f CP437 -t UTF-8 | tr -d '\r'
 echo
 echo "== View the lists:   iconv -f CP437 -t UTF-8 $sample/NEWFILES.TXT | less"
 echo "== The ANSI screen:  iconv -f CP437 -t UTF-8 $sample/FILESTAT.ANS"
+echo "== Edit the sample's settings with Setup (full screen; Alt-X leaves and asks to save):"
+echo "   cd $sample && LORVANE_DRIVE_C='$sample' PROBOARD='C:\\PB' $repo/build/release/setup/Setup"
