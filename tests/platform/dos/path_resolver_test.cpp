@@ -230,17 +230,13 @@ TEST(PathResolverLimits, TooManyOpenFilesIsError4) {
   }
   dos::TextWriter writer;
   int writerErr = writer.Create(paths, "C:\\NEW.TXT");
-  // A block file is looked up at the open and takes its descriptor at the first read.
   dos::BinaryFile block;
   int openErr = block.OpenRead(paths, "C:\\F.TXT");
-  char byte = 0;
-  int readErr = block.Read(&byte, 1);
   readers.clear();
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(readerErr, dos::kTooManyOpenFiles);
   EXPECT_EQ(writerErr, dos::kTooManyOpenFiles);
-  EXPECT_EQ(openErr, 0);
-  EXPECT_EQ(readErr, dos::kTooManyOpenFiles);
+  EXPECT_EQ(openErr, dos::kTooManyOpenFiles);
 }
 
 }  // namespace
