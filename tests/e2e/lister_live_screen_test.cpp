@@ -1,0 +1,314 @@
+// The built Lorvane in a real terminal: a shell in tmux starts it, and the screen it
+// leaves is read back with capture-pane, glyphs and colours, cell by cell.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Shell(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("popen: " + command);
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  const int rc = ::pclose(pipe);
+  if (status != nullptr) *status = rc;
+  return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+constexpr int kRows = 26;  // the 80x25 screen and a row for the shell prompt below it
+
+// A shell in an 80x26 tmux window on a private server.
+class Terminal {
+ public:
+  explicit Terminal(const fs::path& home) {
+    std::random_device random;
+    socket_ = "lorvane-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(random());
+    const std::string shell = "env -i PATH=/usr/bin:/bin HOME=" + Quote(home.string()) +
+                              " PS1='e2e$ ' TERM=screen LANG=C.UTF-8 /bin/sh";
+    Tmux("start-server \\; set -s escape-time 0 \\; set -g status off \\; new-session -d -s lv -x 80 -y " +
+         std::to_string(kRows) + " " + Quote(shell));
+    socketPath_ = Tmux("display -p '#{socket_path}'");
+    while (!socketPath_.empty() && socketPath_.back() == '\n') socketPath_.pop_back();
+  }
+  ~Terminal() {
+    Tmux("kill-server", false);
+    // The server leaves its socket behind.
+    std::error_code ec;
+    if (!socketPath_.empty()) fs::remove(socketPath_, ec);
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  void Type(const std::string& line) {
+    Tmux("send-keys -t lv -l " + Quote(line));
+    Tmux("send-keys -t lv Enter");
+  }
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows = Lines(Tmux("capture-pane -p -t lv"));
+    rows.resize(kRows);
+    return rows;
+  }
+  std::string ColouredScreen() { return Tmux("capture-pane -p -e -t lv"); }
+
+  template <class Done>
+  bool Poll(Done done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return done();
+  }
+
+ private:
+  std::string Tmux(const std::string& args, bool check = true) {
+    int status = 0;
+    std::string out = Shell("tmux -L " + socket_ + " -f /dev/null " + args + " 2>&1", &status);
+    if (check && status != 0) throw std::runtime_error("tmux " + args + ": " + out);
+    return out;
+  }
+  std::string socket_;
+  std::string socketPath_;
+};
+
+// One cell of capture-pane -e: its glyph (UTF-8) and the SGR colours in force there.
+struct Cell {
+  std::string glyph;
+  int fg = -1;  // -1: the terminal's default
+  int bg = -1;
+};
+
+// capture-pane -e writes only the colour changes, carried from each row into the next.
+std::vector<std::vector<Cell>> ParseColoured(const std::string& text) {
+  std::vector<std::vector<Cell>> rows(1);
+  int fg = -1, bg = -1;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      rows.emplace_back();
+      ++i;
+    } else if (c == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
+      const std::size_t end = text.find_first_of("ABCDEFGHJKSTfmhl", i + 2);
+      if (end == std::string::npos) break;
+      if (text[end] == 'm') {
+        std::vector<int> params;
+        std::string p = text.substr(i + 2, end - i - 2);
+        std::size_t start = 0;
+        do {
+          const std::size_t semi = p.find(';', start);
+          const std::string part = p.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+          params.push_back(part.empty() ? 0 : std::stoi(part));
+          start = semi == std::string::npos ? p.size() + 1 : semi + 1;
+        } while (start <= p.size());
+        for (std::size_t k = 0; k < params.size(); ++k) {
+          const int v = params[k];
+          if (v == 0) fg = bg = -1;
+          else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) fg = v;
+          else if (v == 39) fg = -1;
+          else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) bg = v;
+          else if (v == 49) bg = -1;
+          else if ((v == 38 || v == 48) && k + 2 < params.size() && params[k + 1] == 5) {
+            (v == 38 ? fg : bg) = 1000 + params[k + 2];  // a 256-colour index: never a PC colour
+            k += 2;
+          }
+        }
+      }
+      i = end + 1;
+    } else {
+      std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      rows.back().push_back({text.substr(i, len), fg, bg});
+      i += len;
+    }
+  }
+  return rows;
+}
+
+// PC text colours 0-15 and background colours 0-7 as the SGR numbers of a terminal: the
+// PC counts blue, green, cyan, red where ANSI counts red, green, yellow, blue; the bright
+// half is 90-97.
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+int Fg(int pc) { return pc < 8 ? 30 + kAnsiOfPc[pc] : 90 + kAnsiOfPc[pc - 8]; }
+int Bg(int pc) { return 40 + kAnsiOfPc[pc]; }
+
+std::string Rep(int n, const std::string& glyph) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += glyph;
+  return out;
+}
+
+const std::string kShade = "\xE2\x96\x91";  // CP437 0xB0
+const std::string kDouble = "\xE2\x95\x90";  // 0xCD
+const std::string kGamma = "\xCE\x93";  // 0xE2
+
+std::string RecordOf(const std::string& name, const std::string& listing) {
+  std::string rec(266, '\0');
+  rec.replace(0, name.size(), name);
+  rec.replace(80, listing.size(), listing);
+  rec[246] = 1;
+  return rec;
+}
+
+TEST(LiveScreen, RunInATerminalLeavesTheFramedScreenAndThePromptBelowIt) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  if (!fs::exists(testing_support::kLibFakeTime)) GTEST_SKIP() << "faketime is not installed";
+
+  TempDir dir;
+  const fs::path pb = dir / "pb";
+  const fs::path work = dir / "work";
+  std::string cfg(9006, '\0');
+  const auto name = [&](std::size_t offset, const std::string& text) {
+    cfg[offset] = static_cast<char>(text.size());
+    cfg.replace(offset + 1, text.size(), text);
+  };
+  name(0, "ALL.TXT");
+  name(166, "STATS.ANS");
+  name(733, "FREQ.LST");
+  cfg[814] = '\x60';  // areas 1 and 2
+  dir.Write("work/SETUP.CFG", cfg);
+  std::string config(1390, '\0');
+  config.replace(239, pb.string().size(), pb.string());
+  config.replace(1354, 9, "Live Wire");
+  dir.Write("pb/TIMELOG.PRO", std::string(345, '\0'));
+  dir.Write("pb/CONFIG.PRO", config);
+  dir.Write("pb/USERSPB.BBS", "");
+  dir.Write("pb/FILECFG.PRO", RecordOf("Games", (pb / "GAMES.BBS").string()) +
+                                  RecordOf("Utilities", (pb / "UTIL.BBS").string()));
+  dir.Write("pb/GAMES.BBS", "DOOM.ZIP 2300000 12-20-26 Shareware episode\r\n");
+  dir.Write("pb/UTIL.BBS", "PKZ204G.EXE 202574 02-01-93 PKZIP\r\nARJ.EXE 1000 02-01-93 ARJ\r\n");
+
+  const fs::path exitFile = dir / "exit";
+  std::string command = "cd " + Quote(work.string()) + " && env LD_PRELOAD=" + testing_support::kLibFakeTime +
+                        " FAKETIME='2026-12-22 10:30:00' NO_FAKE_STAT=1 TZ=UTC" +
+                        " ASAN_OPTIONS=verify_asan_link_order=0:log_path=" + Quote((dir / "asan").string()) +
+                        " PROBOARD=" + Quote(pb.string()) + " " + Quote(LORVANE_BINARY) + "; echo $? > " +
+                        Quote(exitFile.string());
+
+  Terminal term(dir.path());
+  ASSERT_TRUE(term.Poll([&] { return term.Rows()[0].rfind("e2e$", 0) == 0; })) << "no shell prompt";
+  term.Type(command);
+  const std::string closing = "Thank you for using Lorvane v0.9" + kGamma + ", active for 0 seconds";
+  const bool ended = term.Poll([&] {
+    const std::vector<std::string> rows = term.Rows();
+    return rows[24].find(closing) != std::string::npos && rows[25].rfind("e2e$", 0) == 0 && fs::exists(exitFile);
+  });
+  std::vector<std::string> rows = term.Rows();
+  std::string screen;
+  for (const std::string& r : rows) screen += r + "\n";
+  ASSERT_TRUE(ended) << screen;
+  EXPECT_EQ(TempDir::Read(exitFile), "0\n");
+
+  // Row 1: the banner from column (80 - L) div 2, L counted in CP437 characters.
+  const std::string tail = ", by Quennic, started on Tuesday, 22-12-2026 at 10:30";
+  const int bannerColumn = (80 - static_cast<int>(7 + 1 + 5 + tail.size())) / 2;
+  EXPECT_EQ(rows[0], std::string(static_cast<std::size_t>(bannerColumn - 1), ' ') + "Lorvane v0.9" + kGamma + tail);
+
+  // The progress window, columns 4 to 75 of rows 4 to 21, as the run left it: one line
+  // per area, the empty line and the yellow notes of the ANSI screen and request list.
+  // Each note fills the window's width, so the cursor wraps to the next row before the
+  // line end that follows it: an empty row stands between the two notes.
+  std::vector<std::string> window(18, std::string(72, ' '));
+  window[0] = " Area    1 [                        Games] -   2246 kbytes in   1 files";
+  window[1] = " Area    2 [                    Utilities] -    198 kbytes in   2 files";
+  window[3] = std::string(22, ' ') + "Creating ANSI-statistics..." + std::string(23, ' ');
+  window[5] = std::string(21, ' ') + "Creating FrontDoor Freqlist..." + std::string(21, ' ');
+  for (std::string& w : window) w.resize(72, ' ');
+
+  EXPECT_EQ(rows[1], Rep(80, kShade));
+  EXPECT_EQ(rows[2], Rep(2, kShade) + "\xE2\x95\x94" + Rep(72, kDouble) + "\xE2\x95\x97" + Rep(4, kShade));
+  for (int r = 3; r <= 20; ++r) {
+    EXPECT_EQ(rows[static_cast<std::size_t>(r)],
+              Rep(2, kShade) + "\xE2\x95\x91" + window[static_cast<std::size_t>(r - 3)] + "\xE2\x95\x91" +
+                  Rep(4, kShade))
+        << "row " << r + 1;
+  }
+  EXPECT_EQ(rows[21], Rep(2, kShade) + "\xE2\x95\x9A" + Rep(72, kDouble) + "\xE2\x95\x9D" + Rep(4, kShade));
+  EXPECT_EQ(rows[22], Rep(80, kShade));
+  EXPECT_EQ(rows[23], Rep(80, kShade));
+  // Row 25: the closing line from column (80 - 55) div 2 = 12; the prompt on the row below.
+  EXPECT_EQ(rows[24], std::string(11, ' ') + closing);
+  EXPECT_EQ(rows[25].substr(0, 4), "e2e$");
+
+  // Colours, cell by cell (columns and rows from 1).
+  const std::vector<std::vector<Cell>> cells = ParseColoured(term.ColouredScreen());
+  ASSERT_GE(cells.size(), 25u);
+  const auto expectRun = [&](int row, int fromCol, int toCol, int fg, int bg, const char* what) {
+    const std::vector<Cell>& line = cells[static_cast<std::size_t>(row - 1)];
+    for (int col = fromCol; col <= toCol; ++col) {
+      ASSERT_LE(static_cast<std::size_t>(col), line.size()) << what << " row " << row;
+      const Cell& cell = line[static_cast<std::size_t>(col - 1)];
+      EXPECT_TRUE(cell.fg == Fg(fg) && cell.bg == Bg(bg))
+          << what << ": row " << row << " column " << col << " has SGR " << cell.fg << ";" << cell.bg
+          << ", wants " << Fg(fg) << ";" << Bg(bg);
+    }
+  };
+  expectRun(1, bannerColumn, bannerColumn + 12, 4, 7, "program name");
+  expectRun(1, bannerColumn + 13, bannerColumn + 12 + static_cast<int>(tail.size()), 0, 7, "banner tail");
+  expectRun(2, 1, 80, 1, 7, "background");
+  expectRun(24, 1, 80, 1, 7, "background");
+  expectRun(3, 77, 80, 1, 7, "background beside the frame's top");
+  expectRun(23, 1, 4, 1, 7, "background left of the shadow");
+  expectRun(23, 79, 80, 1, 7, "background right of the shadow");
+  expectRun(3, 3, 76, 15, 1, "frame top");
+  expectRun(22, 3, 76, 15, 1, "frame bottom");
+  for (int row = 4; row <= 21; ++row) {
+    expectRun(row, 1, 2, 1, 7, "background left of the frame");
+    expectRun(row, 3, 3, 15, 1, "frame side");
+    expectRun(row, 76, 76, 15, 1, "frame side");
+    expectRun(row, 79, 80, 1, 7, "background right of the shadow");
+  }
+  for (int row = 4; row <= 22; ++row) expectRun(row, 77, 78, 8, 0, "shadow");
+  expectRun(23, 5, 78, 8, 0, "shadow");
+  // The first progress line, from column 4: its ten pieces in their colours.
+  struct Piece {
+    int width, colour;
+  } pieces[] = {{6, 15}, {4, 14}, {2, 10}, {29, 7}, {1, 10}, {3, 15}, {6, 11}, {11, 3}, {3, 11}, {6, 3}};
+  int col = 4;
+  for (const Piece& p : pieces) {
+    expectRun(4, col, col + p.width - 1, p.colour, 1, "progress line");
+    col += p.width;
+  }
+  expectRun(7, 4 + 22, 4 + 22 + 26, 14, 1, "ANSI note");
+  expectRun(9, 4 + 21, 4 + 21 + 29, 14, 1, "request-list note");
+  expectRun(25, 12, 31, 0, 7, "closing line");
+  expectRun(25, 32, 44, 4, 7, "closing line's program name");
+  expectRun(25, 45, 66, 0, 7, "closing line");
+}
+
+}  // namespace
