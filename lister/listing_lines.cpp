@@ -61,8 +61,13 @@ class EntryBlock {
 
   std::size_t LineSize() const { return length_ - lineStart_; }
   std::string_view view() const { return {data_.data(), length_}; }
-  // The line being built, without its line end.
-  std::string_view Line() const { return {data_.data() + lineStart_, LineSize()}; }
+  // Room for n more bytes of the line, or null when they would pass a cut.
+  char* Extend(std::size_t n) {
+    if (n > Room()) return nullptr;
+    char* at = data_.data() + length_;
+    length_ += n;
+    return at;
+  }
   EntryBlock& operator+=(std::string_view text) {
     std::size_t n = std::min(text.size(), Room());
     std::memcpy(data_.data() + length_, text.data(), n);
@@ -100,34 +105,50 @@ void AppendPadded(Text& out, std::string_view text, std::size_t width, bool left
   if (!left) out += kBlanks.substr(0, fill);
 }
 
+std::size_t FillTo(std::string_view text, std::size_t width) {
+  return text.size() < width ? width - text.size() : 0;
+}
+
+char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+char* PutFill(char* out, char fill, std::size_t count) {
+  std::memset(out, fill, count);
+  return out + count;
+}
+
 // Two digits with a leading "0"; pre: 0 <= value <= 99.
-template <typename Text>
-void AppendTwoDigits(Text& text, std::int64_t value) {
-  text += static_cast<char>('0' + value / 10);
-  text += static_cast<char>('0' + value % 10);
+void PutTwoDigits(char* out, std::int64_t value) {
+  out[0] = static_cast<char>('0' + value / 10);
+  out[1] = static_cast<char>('0' + value % 10);
 }
 
-template <typename Text>
-void AppendTransferTime(Text& text, std::int64_t size, std::uint16_t rate) {
+using TimeText = std::array<char, 5>;
+TimeText TransferTimeText(std::int64_t size, std::uint16_t rate) {
   std::int64_t seconds = rate == 0 ? -1 : size / rate;
-  if (seconds >= kTimeCap || seconds < 0) {
-    text += "99:99";
-    return;
-  }
-  AppendTwoDigits(text, seconds / 60);
-  text += ':';
-  AppendTwoDigits(text, seconds % 60);
+  if (seconds >= kTimeCap || seconds < 0) return {'9', '9', ':', '9', '9'};
+  TimeText time;
+  PutTwoDigits(time.data(), seconds / 60);
+  time[2] = ':';
+  PutTwoDigits(time.data() + 3, seconds % 60);
+  return time;
 }
 
-template <typename Text>
-void AppendTransferTimes(Text& text, std::int64_t size) {
-  text += "(2k4-";
-  AppendTransferTime(text, size, 232);
-  text += " / 14k4-";
-  AppendTransferTime(text, size, 1650);
-  text += " / 19k2-";
-  AppendTransferTime(text, size, 2250);
-  text += ')';
+// The times are filled into their frame at fixed places, the frame copied whole.
+constexpr std::string_view kTimesFrame = "(2k4-00:00 / 14k4-00:00 / 19k2-00:00)";
+using TimesText = std::array<char, kTimesFrame.size()>;
+TimesText TransferTimesText(std::int64_t size) {
+  TimesText times;
+  std::copy(kTimesFrame.begin(), kTimesFrame.end(), times.begin());
+  auto place = [&](std::size_t at, std::uint16_t rate) {
+    TimeText time = TransferTimeText(size, rate);
+    std::copy(time.begin(), time.end(), times.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  place(5, 232);
+  place(18, 1650);
+  place(31, 2250);
+  return times;
 }
 
 // The text between "[" and the first "]", or nothing; rest loses its first word and blanks.
@@ -181,19 +202,22 @@ void AddToTotals(AreaTotals& totals, std::int64_t size, std::int64_t count) {
 }
 
 void AppendDescription(EntryBlock& block, std::string_view rest) {
-  while (LeadingBlanks(rest) < rest.size()) {
+  // A word joins a line while the line stays within 76, so a line holds the words that end
+  // within 44 bytes of its first one, or its first word alone however long.
+  constexpr std::size_t kTextWidth = kLongestWrappedLine - kIndent.size();
+  for (;;) {
     SkipBlanks(rest);
-    block += kIndent;
-    block += TakeWord(rest);
-    for (;;) {
-      std::size_t blanks = LeadingBlanks(rest);
-      std::size_t nextEnd = BlankFrom(rest, blanks);
-      // A word and the blanks before it join the line only while it stays within 76.
-      if (nextEnd == blanks || block.LineSize() + nextEnd > kLongestWrappedLine) break;
-      block += rest.substr(0, nextEnd);
-      rest.remove_prefix(nextEnd);
+    if (rest.empty()) return;
+    std::size_t end = std::min(rest.size(), kTextWidth);
+    if (end < rest.size() && rest[end] != ' ') {
+      while (end > 0 && rest[end - 1] != ' ') --end;
     }
+    while (end > 0 && rest[end - 1] == ' ') --end;
+    if (end == 0) end = BlankFrom(rest, 0);
+    block += kIndent;
+    block += rest.substr(0, end);
     block.EndLine();
+    rest.remove_prefix(end);
   }
 }
 
@@ -206,22 +230,47 @@ struct EntryFields {
   std::string_view description;
 };
 
+void AppendEntryLine(EntryBlock& block, const EntryFields& f, std::int64_t size) {
+  TimesText times = TransferTimesText(size);
+  std::size_t nameFill = FillTo(f.name, 12);
+  std::size_t sizeFill = FillTo(f.size, 7);
+  std::size_t zeros = FillTo(f.counter, 3);
+  std::size_t length = f.name.size() + nameFill + 2 + sizeFill + f.size.size() + 2 +
+                       f.date.size() + 2 + zeros + f.counter.size() + 2 + times.size();
+  // Nearly every entry line fits its 255 bytes and is put down without a check per field.
+  if (char* out = block.Extend(length)) {
+    out = Put(out, f.name);
+    out = PutFill(out, ' ', nameFill + 2);
+    out = PutFill(out, ' ', sizeFill);
+    out = Put(out, f.size);
+    out = PutFill(out, ' ', 2);
+    out = Put(out, f.date);
+    out = Put(out, " [");
+    out = PutFill(out, '0', zeros);
+    out = Put(out, f.counter);
+    out = Put(out, "] ");
+    Put(out, {times.data(), times.size()});
+  } else {
+    AppendPadded(block, f.name, 12, false);
+    block += "  ";
+    AppendPadded(block, f.size, 7, true);
+    block += "  ";
+    block += f.date;
+    block += ' ';
+    AppendCounter(block, f.counter);
+    block += ' ';
+    block += std::string_view(times.data(), times.size());
+  }
+  block.EndLine();
+}
+
 void WriteEntry(RunState& run, const EntryFields& f, bool monthFirst, AreaTotals& totals,
                 AreaTotals& newfilesTotals, bool& newfilesHeaderWritten, EntryClock& clock) {
-  EntryBlock block;
-  AppendPadded(block, f.name, 12, false);
-  block += "  ";
-  AppendPadded(block, f.size, 7, true);
-  block += "  ";
-  block += f.date;
-  block += ' ';
-  AppendCounter(block, f.counter);
-  block += ' ';
   // Blanks in front do not change a number, so the size word parses as the padded size would.
   std::int64_t size = common::ParseInt64OrZero(f.size);
   std::int64_t count = CounterValue(f.counter);
-  AppendTransferTimes(block, size);
-  block.EndLine();
+  EntryBlock block;
+  AppendEntryLine(block, f, size);
   AppendDescription(block, f.description);
 
   IO_CHECK(run.allfiles.Write(block.view()));
@@ -386,25 +435,24 @@ void LookUpFileOnDisk(RunState& run, const ShortString& path, ShortString& sizeT
   dos::LocalDateTime changed;
   IO_CHECK(file.ModificationTime(changed));
   sizeText = common::PadLeft(common::FormatInt(static_cast<std::int64_t>(length)), 7);
-  dateText.clear();
-  AppendTwoDigits(dateText, changed.day % 100);
-  dateText += '-';
-  AppendTwoDigits(dateText, changed.month % 100);
-  dateText += '-';
-  AppendTwoDigits(dateText, changed.year % 100);
+  std::array<char, 8> date;
+  PutTwoDigits(date.data(), changed.day % 100);
+  date[2] = '-';
+  PutTwoDigits(date.data() + 3, changed.month % 100);
+  date[5] = '-';
+  PutTwoDigits(date.data() + 6, changed.year % 100);
+  dateText = std::string_view(date.data(), date.size());
   IO_CHECK(file.Close());
 }
 
 ShortString TransferTimes(const ShortString& sizeText) {
-  ShortString times;
-  AppendTransferTimes(times, common::ParseInt64OrZero(sizeText));
-  return times;
+  TimesText times = TransferTimesText(common::ParseInt64OrZero(sizeText));
+  return ShortString(std::string_view(times.data(), times.size()));
 }
 
 ShortString TransferTime(std::int64_t size, std::uint16_t rate) {
-  ShortString time;
-  AppendTransferTime(time, size, rate);
-  return time;
+  TimeText time = TransferTimeText(size, rate);
+  return ShortString(std::string_view(time.data(), time.size()));
 }
 
 void WriteDescription(dos::TextWriter& list, const ShortString& description) {
