@@ -218,9 +218,10 @@ class Board {
   void Setup(const SetupCfg& cfg) { Write("work/SETUP.CFG", cfg.bytes()); }
 
   fs::path Write(const std::string& relative, const std::string& bytes) const { return root_.Write(relative, bytes); }
-  // A file of `size` bytes last changed at the given UTC time (the runs use TZ=UTC).
-  void DiskFile(const std::string& relative, std::size_t size, int year, int month, int day, int hour = 12) const {
-    const fs::path p = Write(relative, std::string(size, 'd'));
+  // A file of `size` bytes (sparse) last changed at the given UTC time (the runs use TZ=UTC).
+  void DiskFile(const std::string& relative, std::uintmax_t size, int year, int month, int day, int hour = 12) const {
+    const fs::path p = Write(relative, "");
+    fs::resize_file(p, size);
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
@@ -430,11 +431,16 @@ class TwoRuns : public ::testing::Test {
             L("DEC28.ZIP 100 12-28-26 First day of the window") + L("DEC27.ZIP 100 12-27-26 Day before it") +
                 L("JAN03.ZIP 100 01-03-27 Today") + L("JAN04.ZIP 100 01-04-27 Tomorrow") +
                 L("FAR.ZIP 100 06-15-69 A year 69 is 2069"));
-    b.Write("drive_c/lists/DISK.BBS", L("GONE.ZIP Not on disk"));
+    b.Write("drive_c/lists/DISK.BBS", L("GONE.ZIP Not on disk") + L("BIG.ISO [2] A 3 GiB image"));
+    // Sizes, totals and the download product pass 32 bits.
+    b.DiskFile("drive_c/files/disk/BIG.ISO", kBig, 2020, 1, 1);
   }
+  static constexpr std::int64_t kBig = 3 * 1024LL * 1024 * 1024;
+  // 3,145,728 kbytes in the disk area, twice that downloaded.
+  const Stats stats{"Two Runs", 3072, 7, 6144, 2, 2, 0};
   std::string NewfilesWith(const std::string& date, const std::string& entries, int files) {
     return TopBanner("Two Runs", date) + AreaHeader(1, "Year End") + entries + AreaFooter(0, files, 0, 0) +
-           StatisticsBox({"Two Runs", 0, 6, 0, 0, 2, 0});
+           StatisticsBox(stats);
   }
   Board b;
 };
@@ -461,11 +467,16 @@ TEST_F(TwoRuns, EachRunAppendsItsHeaderAndTheWindowCrossesTheYearEnd) {
   auto second = b.Run("2027-01-03 08:05:09");
   ASSERT_EQ(second.exitCode, 0) << second.out;
   EXPECT_FILE(b, "work/NEW.TXT", NewfilesWith("3-1-2027", dec28 + jan03 + jan04 + far, 4));
+  EXPECT_FILE(b, "work/ALL.TXT",
+              TopBanner("Two Runs", "3-1-2027") + AreaHeader(1, "Year End") + dec28 + dec27 + jan03 + jan04 + far +
+                  AreaFooter(0, 5, 0, 0) + AreaHeader(2, "Disk") + Missing("GONE.ZIP", "[000]") +
+                  Indent("Not on disk") + Entry("BIG.ISO", kBig, "01-01-20", "[002]") + Indent("A 3 GiB image") +
+                  AreaFooter(3145728, 2, 6291456, 2) + StatisticsBox(stats));
   EXPECT_FILE(b, "work/Lorvane.LOG",
               afterFirst + L("") + L("----------  Sun 3 Jan 127, Lorvane " + kVersion) +
                   L(">  8:05:09  " + missingLine));
   EXPECT_EQ(second.out, Banner("Sunday, 3-1-2027 at 8:05") + Progress(1, "Year End", 0, 5) +
-                            Progress(2, "Disk", 0, 1) + kClosing);
+                            Progress(2, "Disk", 3145728, 2) + kClosing);
 }
 
 // ---- A footer file that cannot be opened ------------------------------------------------------
