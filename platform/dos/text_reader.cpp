@@ -36,7 +36,7 @@ int TextReader::Open(PathResolver& paths, std::string_view dosPath) {
   if (S_ISREG(st.st_mode)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   fd_ = fd;
   buffer_.resize(kReadBufferSize);
-  pos_ = end_ = 0;
+  pos_ = end_ = ctrlZ_ = 0;
   eof_ = false;
   return kOk;
 }
@@ -50,6 +50,8 @@ int TextReader::Fill() {
   }
   if (got == 0) eof_ = true;
   end_ = got;
+  const void* z = std::memchr(buffer_.data(), kCtrlZ, got);
+  ctrlZ_ = z ? static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.data()) : got;
   return kOk;
 }
 
@@ -104,27 +106,25 @@ int TextReader::ReadLine(std::string& line) {
 int TextReader::ReadLineView(std::string_view& line) {
   line = {};
   if (fd_ < 0) return kFileNotOpen;
+  // The Ctrl-Z was looked for once per buffer, so a line needs one search, for its CR.
+  std::size_t stop = std::min(ctrlZ_, end_);
   const char* start = buffer_.data() + pos_;
-  std::size_t avail = end_ - pos_;
+  std::size_t avail = stop > pos_ ? stop - pos_ : 0;
   const void* cr = avail == 0 ? nullptr : std::memchr(start, kCr, avail);
   if (cr != nullptr) {
     auto span = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
     // Whether an LF follows the CR must be known before the buffer may be refilled.
-    if (span + 1 < avail || eof_) {
-      const void* z = std::memchr(start, kCtrlZ, span);
-      if (z != nullptr) {
-        span = static_cast<std::size_t>(static_cast<const char*>(z) - start);
-        line = {start, std::min(span, kMaxLine)};
-        pos_ += span;
-        end_ = pos_;
-        eof_ = true;
-        return kOk;
-      }
+    if (pos_ + span + 1 < end_ || eof_) {
       line = {start, std::min(span, kMaxLine)};
       pos_ += span + 1;
       if (pos_ < end_ && buffer_[pos_] == kLf) ++pos_;
       return kOk;
     }
+  } else if (stop < end_ && stop >= pos_) {
+    line = {start, std::min(avail, kMaxLine)};
+    pos_ = end_ = stop;  // nothing after a Ctrl-Z is read
+    eof_ = true;
+    return kOk;
   }
   int err = ReadLine(spanning_);
   line = spanning_;

@@ -39,6 +39,7 @@ class TextReader {
   std::string spanning_;  // a line that crosses the end of the buffer
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  std::size_t ctrlZ_ = 0;  // the first Ctrl-Z of the buffer, or the end of what was read
   bool eof_ = false;
 };
 
