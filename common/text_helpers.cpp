@@ -161,6 +161,17 @@ std::int32_t ParseIntOrZero(std::string_view text) {
 }
 
 std::int64_t ParseInt64OrZero(std::string_view text) {
+  // Sizes are nearly always plain digits, and 18 of them cannot leave the range.
+  if (!text.empty() && text.size() <= 18) {
+    std::int64_t plain = 0;
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+      auto digit = static_cast<unsigned char>(text[i] - '0');
+      if (digit > 9) break;
+      plain = plain * 10 + digit;
+    }
+    if (i == text.size()) return plain;
+  }
   std::int64_t value = 0;
   return ParseSigned(text, value) ? value : 0;
 }
