@@ -125,7 +125,8 @@ void PutTwoDigits(char* out, std::int64_t value) {
 }
 
 using TimeText = std::array<char, 5>;
-TimeText TransferTimeText(std::int64_t size, std::uint16_t rate) {
+// Inlined with a constant rate, the divisions become multiplications.
+inline TimeText TransferTimeText(std::int64_t size, std::uint16_t rate) {
   std::int64_t seconds = rate == 0 ? -1 : size / rate;
   if (seconds >= kTimeCap || seconds < 0) return {'9', '9', ':', '9', '9'};
   TimeText time;
@@ -141,13 +142,12 @@ using TimesText = std::array<char, kTimesFrame.size()>;
 TimesText TransferTimesText(std::int64_t size) {
   TimesText times;
   std::copy(kTimesFrame.begin(), kTimesFrame.end(), times.begin());
-  auto place = [&](std::size_t at, std::uint16_t rate) {
-    TimeText time = TransferTimeText(size, rate);
+  auto place = [&](std::size_t at, const TimeText& time) {
     std::copy(time.begin(), time.end(), times.begin() + static_cast<std::ptrdiff_t>(at));
   };
-  place(5, 232);
-  place(18, 1650);
-  place(31, 2250);
+  place(5, TransferTimeText(size, 232));
+  place(18, TransferTimeText(size, 1650));
+  place(31, TransferTimeText(size, 2250));
   return times;
 }
 
