@@ -340,7 +340,7 @@ class WholeRun : public ::testing::Test {
 
 TEST_F(WholeRun, WritesEveryOutputByTheRules) {
   auto result = b.Run("2026-12-22 10:30:00");
-  ASSERT_EQ(result.exitCode, 0) << result.out;
+  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
 
   // Area 1, listing format: entry lines, continuation forms, wrapping, counters.
   const std::string bigfile =
@@ -457,7 +457,7 @@ TEST_F(TwoRuns, EachRunAppendsItsHeaderAndTheWindowCrossesTheYearEnd) {
   const std::string missingLine = "Missing file found: C:\\FILES\\DISK\\GONE.ZIP";
 
   auto first = b.Run("2026-12-22 10:30:00");
-  ASSERT_EQ(first.exitCode, 0) << first.out;
+  ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
   // Every date lies after 22 December 2026.
   EXPECT_FILE(b, "work/NEW.TXT", NewfilesWith("22-12-2026", dec28 + dec27 + jan03 + jan04 + far, 5));
   const std::string afterFirst =
@@ -465,7 +465,7 @@ TEST_F(TwoRuns, EachRunAppendsItsHeaderAndTheWindowCrossesTheYearEnd) {
   EXPECT_FILE(b, "work/Lorvane.LOG", afterFirst);
 
   auto second = b.Run("2027-01-03 08:05:09");
-  ASSERT_EQ(second.exitCode, 0) << second.out;
+  ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
   EXPECT_FILE(b, "work/NEW.TXT", NewfilesWith("3-1-2027", dec28 + jan03 + jan04 + far, 4));
   EXPECT_FILE(b, "work/ALL.TXT",
               TopBanner("Two Runs", "3-1-2027") + AreaHeader(1, "Year End") + dec28 + dec27 + jan03 + jan04 + far +
@@ -500,7 +500,7 @@ TEST(FooterFailure, EndsAfterTheStatisticsBoxAndWritesNothingMore) {
   b.Write("work/Lorvane.LOG", oldLog);
 
   auto result = b.Run("2026-12-22 10:30:00");
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.out, Banner("Tuesday, 22-12-2026 at 10:30") + Progress(1, "Only Area", 4, 2) +
                             ErrorLines("Cannot open file for input: \"NOFOOT.TXT\"") + kClosing);
 

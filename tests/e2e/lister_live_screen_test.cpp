@@ -217,6 +217,7 @@ TEST(LiveScreen, RunInATerminalLeavesTheFramedScreenAndThePromptBelowIt) {
   std::string command = "cd " + Quote(work.string()) + " && env LD_PRELOAD=" + testing_support::kLibFakeTime +
                         " FAKETIME='2026-12-22 10:30:00' NO_FAKE_STAT=1 TZ=UTC" +
                         " ASAN_OPTIONS=verify_asan_link_order=0:log_path=" + Quote((dir / "asan").string()) +
+                        " UBSAN_OPTIONS=print_stacktrace=1:log_path=" + Quote((dir / "ubsan").string()) +
                         " PROBOARD=" + Quote(pb.string()) + " " + Quote(LORVANE_BINARY) + "; echo $? > " +
                         Quote(exitFile.string());
 
@@ -224,15 +225,26 @@ TEST(LiveScreen, RunInATerminalLeavesTheFramedScreenAndThePromptBelowIt) {
   ASSERT_TRUE(term.Poll([&] { return term.Rows()[0].rfind("e2e$", 0) == 0; })) << "no shell prompt";
   term.Type(command);
   const std::string closing = "Thank you for using Lorvane v0.9" + kGamma + ", active for 0 seconds";
-  const bool ended = term.Poll([&] {
+  const auto screenText = [&] {
+    std::string screen;
+    for (const std::string& r : term.Rows()) screen += r + "\n";
+    // A sanitizer's report, if the run made one.
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      if (entry.path().filename().string().rfind("asan", 0) == 0 ||
+          entry.path().filename().string().rfind("ubsan", 0) == 0) {
+        screen += TempDir::Read(entry.path());
+      }
+    }
+    return screen;
+  };
+  ASSERT_TRUE(term.Poll([&] { return fs::exists(exitFile) && !TempDir::Read(exitFile).empty(); }))
+      << "Lorvane did not end\n" << screenText();
+  ASSERT_EQ(TempDir::Read(exitFile), "0\n") << screenText();
+  ASSERT_TRUE(term.Poll([&] {
     const std::vector<std::string> rows = term.Rows();
-    return rows[24].find(closing) != std::string::npos && rows[25].rfind("e2e$", 0) == 0 && fs::exists(exitFile);
-  });
-  std::vector<std::string> rows = term.Rows();
-  std::string screen;
-  for (const std::string& r : rows) screen += r + "\n";
-  ASSERT_TRUE(ended) << screen;
-  EXPECT_EQ(TempDir::Read(exitFile), "0\n");
+    return rows[24].find(closing) != std::string::npos && rows[25].rfind("e2e$", 0) == 0;
+  })) << screenText();
+  const std::vector<std::string> rows = term.Rows();
 
   // Row 1: the banner from column (80 - L) div 2, L counted in CP437 characters.
   const std::string tail = ", by Quennic, started on Tuesday, 22-12-2026 at 10:30";
