@@ -268,6 +268,8 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
 // ---- A whole run -----------------------------------------------------------------------------
 
 const std::string kSystem = "Harbour Light BBS";
+// Wider than the 29 columns of the header box and the progress line: written whole.
+const std::string kLongName = "Ten Files, only one of them is new";
 
 // Both listing formats in one run, each area of its own kind: window edges, counters,
 // continuation forms and wrapping in area 1; disk dates and missing files in area 4; two
@@ -283,7 +285,7 @@ class WholeRun : public ::testing::Test {
         {"Disk Area", "C:\\LISTS\\DISK.BBS", "C:\\FILES\\DISK", 0},
         {"Small One", "C:\\LISTS\\SMALL1.BBS", "C:\\FILES\\SMALL\\", 1},
         {"Small Two", "C:\\LISTS\\SMALL2.BBS", "C:\\FILES\\SMALL\\", 1},
-        {"Ten Files", "C:\\LISTS\\TEN.BBS", "", 1},
+        {kLongName, "C:\\LISTS\\TEN.BBS", "", 1},
     });
     b.Setup(SetupCfg()
                 .Name(kAllfiles, "ALLFILES.TXT")
@@ -298,7 +300,7 @@ class WholeRun : public ::testing::Test {
                 .Name(kFreq, "FREQ.LST")
                 .Include(1).Include(2).Include(4).Include(5).Include(6).Include(7).Include(9));
     b.Write("work/AHEAD.TXT", "All the files\r\nSecond header line");
-    b.Write("drive_c/Text/afoot.txt", "End of list\r\n\x1Anot copied\r\n");
+    b.Write("drive_c/Text/afoot.txt", "End of list\r\nLast\x1Anot copied\r\n");
     b.Write("work/NHEAD.TXT", "New files this week\r\n");
     b.Write("work/ANSI.HDR", "ANSI header\r\n");
     b.Write("work/ANSI.FTR", "ANSI footer");
@@ -315,7 +317,7 @@ class WholeRun : public ::testing::Test {
                 L("WRAP45.TXT 100 01-01-90 [1] " + Rep(20, 'a') + " " + Rep(24, 'b')) +
                 L("SPACED.TXT 50 01-01-90 " + Rep(40, 'x') + "   yyyyy  zz   ") +
                 L("LONGWORD.TXT 10 01-01-90 " + Rep(50, 'w') + " tail") +
-                L("-------------------- separator") +
+                L("-------------------- separator") + L("LF.TXT 10 01-01-90 one\ntwo, a lone LF") +
                 "POPULAR.ZIP 3000 06-01-95 [70000] The most popular archive on the board, downloaded "
                 "by nearly every caller since the day it was uploaded");  // no line end at the end
     b.Write("drive_c/lists/DISK.BBS", L("NEWDISK.ZIP [2] New on disk") + L("OLDDISK.ZIP Seven days old") +
@@ -361,10 +363,11 @@ TEST_F(WholeRun, WritesEveryOutputByTheRules) {
       Entry("SPACED.TXT", 50, "01-01-90", "[000]") + Indent(Rep(40, 'x')) + Indent("yyyyy  zz") +
       Entry("LONGWORD.TXT", 10, "01-01-90", "[000]") + Indent(Rep(50, 'w')) + Indent("tail") +
       Entry("--------------------", "separator", "", "[000]", Times(0)) +
+      Entry("LF.TXT", 10, "01-01-90", "[000]") + Indent("one\ntwo, a lone LF") +
       Entry("POPULAR.ZIP", 3000, "06-01-95", "[70000]") + Indent("The most popular archive on the board,") +
       Indent("downloaded by nearly every caller since the") + Indent("day it was uploaded") +
-      // 11 files of 2,992,881 bytes; 71,253 downloads of 1,937,119,083 bytes.
-      AreaFooter(2922, 11, 1891717, 71253);
+      // 12 files of 2,992,891 bytes; 71,253 downloads of 1,937,119,083 bytes.
+      AreaFooter(2922, 12, 1891717, 71253);
 
   // Area 4, disk format: day-first dates from the files, missing files.
   const std::string newdisk = Entry("NEWDISK.ZIP", 1234, "16-12-26", "[002]") + Indent("New on disk");
@@ -379,7 +382,7 @@ TEST_F(WholeRun, WritesEveryOutputByTheRules) {
                             Entry("TWO.ZIP", 600, "01-01-95", "[000]") + Indent("Six hundred more") +
                             AreaFooter(0, 1, 0, 0);
 
-  std::string ten = AreaHeader(7, "Ten Files");
+  std::string ten = AreaHeader(7, kLongName);
   for (int i = 1; i <= 10; ++i) {
     ten += Entry("F" + PadLeft(N(i), 2, '0') + ".ZIP", 14700, i == 7 ? "12-20-26" : "11-20-26",
                  "[" + PadLeft(N(i), 3, '0') + "]") +
@@ -390,16 +393,16 @@ TEST_F(WholeRun, WritesEveryOutputByTheRules) {
 
   // Per-area kilobytes 2922 + 6 + 0 + 0 + 143 = 3071, so 2 mbytes, although the areas'
   // bytes together make 3073 kbytes, 3 mbytes; downloaded kbytes 1891717 + 2 + 789.
-  const Stats stats{kSystem, 2, 28, 1848, 71313, 123456, 3};
+  const Stats stats{kSystem, 2, 29, 1848, 71313, 123456, 3};
   const std::string banner = TopBanner(kSystem, "22-12-2026");
 
   EXPECT_FILE(b, "work/ALLFILES.TXT",
               L("All the files") + L("Second header line") + banner + utilities + disk + small + ten +
-                  StatisticsBox(stats) + L("End of list"));
+                  StatisticsBox(stats) + L("End of list") + L("Last"));
   EXPECT_FILE(b, "work/NEWFILES.TXT",
               L("New files this week") + banner + AreaHeader(1, "Utilities") + bigfile + huge + future +
                   AreaFooter(2720, 3, 1684265, 1239) + AreaHeader(4, "Disk Area") + newdisk +
-                  AreaFooter(1, 1, 2, 2) + AreaHeader(7, "Ten Files") + f07 + AreaFooter(14, 1, 100, 7) +
+                  AreaFooter(1, 1, 2, 2) + AreaHeader(7, kLongName) + f07 + AreaFooter(14, 1, 100, 7) +
                   StatisticsBox(stats));
   EXPECT_FILE(b, "work/STATS.ANS", AnsiFile(stats, 400, L("ANSI header"), L("ANSI footer")));
   // Every named area, the excluded one too; the nameless record gives no line.
@@ -411,9 +414,9 @@ TEST_F(WholeRun, WritesEveryOutputByTheRules) {
                   L("> 10:30:00  Missing file found: C:\\FILES\\DISK\\GONE.ZIP") +
                   L("> 10:30:00  Missing file found: C:\\FILES\\DISK\\LOST.ARJ"));
 
-  EXPECT_EQ(result.out, Banner("Tuesday, 22-12-2026 at 10:30") + Progress(1, "Utilities", 2922, 11) +
+  EXPECT_EQ(result.out, Banner("Tuesday, 22-12-2026 at 10:30") + Progress(1, "Utilities", 2922, 12) +
                             Progress(4, "Disk Area", 6, 5) + Progress(5, "Small One", 0, 1) +
-                            Progress(6, "Small Two", 0, 1) + Progress(7, "Ten Files", 143, 10) + "\n" +
+                            Progress(6, "Small Two", 0, 1) + Progress(7, kLongName, 143, 10) + "\n" +
                             Centre("Creating ANSI-statistics...", 72) + "\n" +
                             Centre("Creating FrontDoor Freqlist...", 72) + "\n" + kClosing);
 }
