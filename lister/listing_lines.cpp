@@ -109,8 +109,9 @@ std::size_t FillTo(std::string_view text, std::size_t width) {
   return text.size() < width ? width - text.size() : 0;
 }
 
+// An empty view may carry a null pointer, which memcpy must never see.
 char* Put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }
 char* PutFill(char* out, char fill, std::size_t count) {
