@@ -70,6 +70,7 @@ class EntryBlock {
   }
   EntryBlock& operator+=(std::string_view text) {
     std::size_t n = std::min(text.size(), Room());
+    if (n == 0) return *this;  // an empty view may carry a null pointer
     std::memcpy(data_.data() + length_, text.data(), n);
     length_ += n;
     return *this;
