@@ -6,11 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/posix_io.h"
@@ -21,76 +17,9 @@ constexpr std::size_t kCutWindow = 128;
 constexpr char kCtrlZ = 26;
 }  // namespace
 
-// One block at a time: the writer hands over a full block only once the previous one is
-// written, so blocks reach the file in order and none follows a failed one.
-class TextWriter::Background {
- public:
-  explicit Background(int fd)
-      : fd_(fd), block_(std::make_unique_for_overwrite<char[]>(kLargeBlockSize)) {
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~Background() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-  Background(const Background&) = delete;
-  Background& operator=(const Background&) = delete;
-
-  // Waits until the last block handed over is written; its result.
-  int Await() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !pending_; });
-    int result = result_;
-    result_ = kOk;
-    return result;
-  }
-  // Pre: Await returned. Takes the full block and gives back an empty one of the same size.
-  void Hand(std::unique_ptr<char[]>& block, std::size_t size) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      std::swap(block, block_);
-      size_ = size;
-      pending_ = true;
-    }
-    changed_.notify_all();
-  }
-
- private:
-  void Run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return pending_ || stop_; });
-      if (!pending_) return;
-      lock.unlock();
-      int result = posix_io::WriteAll(fd_, block_.get(), size_);
-      lock.lock();
-      result_ = result;
-      pending_ = false;
-      changed_.notify_all();
-    }
-  }
-
-  int fd_;
-  std::unique_ptr<char[]> block_;
-  std::size_t size_ = 0;
-  bool pending_ = false;
-  bool stop_ = false;
-  int result_ = kOk;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::thread thread_;
-};
-
-TextWriter::TextWriter() = default;
-
 TextWriter::~TextWriter() {
   if (fd_ < 0) return;
   if (!failed_) Flush();
-  StopBackground();
   ::close(fd_);
 }
 
@@ -156,7 +85,7 @@ int TextWriter::WriteThroughBlocks(std::string_view bytes) {
   if (failed_) return kDiskWriteError;
   while (!bytes.empty()) {
     if (used_ == block_) {
-      if (int err = FlushFullBlock()) return err;
+      if (int err = Flush()) return err;
     }
     std::size_t n = std::min(bytes.size(), block_ - used_);
     std::memcpy(buffer_.get() + used_, bytes.data(), n);
@@ -166,39 +95,9 @@ int TextWriter::WriteThroughBlocks(std::string_view bytes) {
   return kOk;
 }
 
-int TextWriter::FlushFullBlock() {
-  if (block_ < kLargeBlockSize) return Flush();
-  if (!background_) {
-    try {
-      background_ = std::make_unique<Background>(fd_);
-    } catch (const std::system_error&) {
-      return Flush();  // no thread to be had: the block is written here
-    }
-  }
-  if (int err = AwaitBackground()) return err;
-  background_->Hand(buffer_, used_);
-  flushed_ += used_;
-  used_ = 0;
-  return kOk;
-}
-
-int TextWriter::AwaitBackground() {
-  if (!background_) return kOk;
-  int err = background_->Await();
-  if (err != kOk) {
-    // What the disk took stays; the block being filled is dropped.
-    failed_ = true;
-    used_ = 0;
-  }
-  return err;
-}
-
-void TextWriter::StopBackground() { background_.reset(); }
-
 int TextWriter::Flush() {
   if (fd_ < 0) return kFileNotOpen;
   if (failed_) return kDiskWriteError;
-  if (int err = AwaitBackground()) return err;
   if (used_ == 0) return kOk;
   int err = posix_io::WriteAll(fd_, buffer_.get(), used_);
   // After a failed write the rest is dropped: what the disk took stays, nothing more.
@@ -215,7 +114,6 @@ int TextWriter::Flush() {
 int TextWriter::Close() {
   if (fd_ < 0) return kFileNotOpen;
   int err = failed_ ? static_cast<int>(kDiskWriteError) : Flush();
-  StopBackground();
   int fd = fd_;
   fd_ = -1;
   buffer_.reset();

@@ -15,9 +15,9 @@ class TextWriter {
  public:
   static constexpr std::size_t kBufferSize = 8192;
   // A file that has taken this many bytes is written in blocks of this size from then on.
-  static constexpr std::size_t kLargeBlockSize = 256 * 1024;
+  static constexpr std::size_t kLargeBlockSize = 64 * 1024;
 
-  TextWriter();
+  TextWriter() = default;
   // Flushes what was written, unless a write of this file failed: what the disk took stays.
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
@@ -43,17 +43,12 @@ class TextWriter {
     if (int err = Write(bytes)) return err;
     return Write("\r\n");
   }
-  int Flush();  // everything written so far has gone to the file when it returns
+  int Flush();
   int Close();  // flushes, then closes
 
  private:
-  class Background;
-
   void Open(int fd);
   int WriteThroughBlocks(std::string_view bytes);
-  int FlushFullBlock();
-  int AwaitBackground();
-  void StopBackground();
 
   int fd_ = -1;
   bool failed_ = false;
@@ -63,10 +58,6 @@ class TextWriter {
   std::size_t block_ = 0;
   std::size_t used_ = 0;
   std::size_t flushed_ = 0;
-  // Large blocks are written by a thread of their own while the next one fills, so a long
-  // list costs the time of its text or of its writes, not of both. A failure of a block
-  // is reported at the next flush; nothing after it is written.
-  std::unique_ptr<Background> background_;
 };
 
 }  // namespace dos

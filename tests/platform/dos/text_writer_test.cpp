@@ -108,8 +108,8 @@ TEST_F(Writer, AfterAFailedWriteWhatTheDiskTookStaysAndNothingIsAdded) {
   EXPECT_EQ(written, expected.substr(0, kLimit));
 }
 
-// Past its first large block a list is written by the writer's own thread; the bytes still
-// arrive whole and in order, however the writes cut them.
+// Past its first blocks a long list is written in large blocks; the bytes still arrive
+// whole and in order, however the writes cut them.
 TEST_F(Writer, ALongFileArrivesWholeAndInOrder) {
   std::string expected;
   {
@@ -128,42 +128,6 @@ TEST_F(Writer, ALongFileArrivesWholeAndInOrder) {
     ASSERT_EQ(out.Close(), 0);
   }
   EXPECT_EQ(Contents("LONG.TXT"), expected);
-}
-
-// A disk that fills during the large blocks: the failure shows at a write within the next
-// two blocks and again at the close, and what the disk took stays.
-TEST_F(Writer, AFullDiskDuringTheLargeBlocksKeepsWhatTheDiskTook) {
-  const rlim_t limit = 2 * dos::TextWriter::kLargeBlockSize + 1000;
-  const std::string line = std::string(98, 'x') + "\r\n";
-  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit low = saved;
-  low.rlim_cur = limit;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-  int firstError = 0;
-  std::size_t accepted = 0;
-  int closeError = 0;
-  {
-    dos::TextWriter out;
-    ASSERT_EQ(out.Create(paths, "C:\\FULL.TXT"), 0);
-    while (firstError == 0 && accepted < 4 * limit) {
-      firstError = out.Write(line);
-      if (firstError == 0) accepted += line.size();
-    }
-    closeError = out.Close();
-  }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
-
-  EXPECT_EQ(firstError, dos::kDiskWriteError);
-  EXPECT_EQ(closeError, dos::kDiskWriteError);
-  EXPECT_LT(accepted, limit + 2 * dos::TextWriter::kLargeBlockSize);
-  std::string written = Contents("FULL.TXT");
-  ASSERT_EQ(written.size(), limit);
-  std::string expected;
-  while (expected.size() < limit) expected += line;
-  EXPECT_EQ(written, expected.substr(0, limit));
 }
 
 struct AppendCase {
