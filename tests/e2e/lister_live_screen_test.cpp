@@ -1,112 +1,25 @@
 // The built Lorvane in a real terminal: a shell in tmux starts it, and the screen it
 // leaves is read back with capture-pane, glyphs and colours, cell by cell.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ShellQuote;
 using testing_support::TempDir;
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string Shell(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) throw std::runtime_error("popen: " + command);
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  const int rc = ::pclose(pipe);
-  if (status != nullptr) *status = rc;
-  return out;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
+using testing_support::TmuxSession;
 
 constexpr int kRows = 26;  // the 80x25 screen and a row for the shell prompt below it
-
-// A shell in an 80x26 tmux window on a private server.
-class Terminal {
- public:
-  explicit Terminal(const fs::path& home) {
-    std::random_device random;
-    socket_ = "lorvane-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(random());
-    const std::string shell = "env -i PATH=/usr/bin:/bin HOME=" + Quote(home.string()) +
-                              " PS1='e2e$ ' TERM=screen LANG=C.UTF-8 /bin/sh";
-    Tmux("start-server \\; set -s escape-time 0 \\; set -g status off \\; new-session -d -s lv -x 80 -y " +
-         std::to_string(kRows) + " " + Quote(shell));
-    socketPath_ = Tmux("display -p '#{socket_path}'");
-    while (!socketPath_.empty() && socketPath_.back() == '\n') socketPath_.pop_back();
-  }
-  ~Terminal() {
-    Tmux("kill-server", false);
-    // The server leaves its socket behind.
-    std::error_code ec;
-    if (!socketPath_.empty()) fs::remove(socketPath_, ec);
-  }
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
-
-  void Type(const std::string& line) {
-    Tmux("send-keys -t lv -l " + Quote(line));
-    Tmux("send-keys -t lv Enter");
-  }
-  std::vector<std::string> Rows() {
-    std::vector<std::string> rows = Lines(Tmux("capture-pane -p -t lv"));
-    rows.resize(kRows);
-    return rows;
-  }
-  std::string ColouredScreen() { return Tmux("capture-pane -p -e -t lv"); }
-
-  template <class Done>
-  bool Poll(Done done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < until) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return done();
-  }
-
- private:
-  std::string Tmux(const std::string& args, bool check = true) {
-    int status = 0;
-    std::string out = Shell("tmux -L " + socket_ + " -f /dev/null " + args + " 2>&1", &status);
-    if (check && status != 0) throw std::runtime_error("tmux " + args + ": " + out);
-    return out;
-  }
-  std::string socket_;
-  std::string socketPath_;
-};
 
 // One cell of capture-pane -e: its glyph (UTF-8) and the SGR colours in force there.
 struct Cell {
@@ -214,16 +127,19 @@ TEST(LiveScreen, RunInATerminalLeavesTheFramedScreenAndThePromptBelowIt) {
   dir.Write("pb/UTIL.BBS", "PKZ204G.EXE 202574 02-01-93 PKZIP\r\nARJ.EXE 1000 02-01-93 ARJ\r\n");
 
   const fs::path exitFile = dir / "exit";
-  std::string command = "cd " + Quote(work.string()) + " && env LD_PRELOAD=" + testing_support::kLibFakeTime +
+  std::string command = "cd " + ShellQuote(work.string()) + " && env LD_PRELOAD=" + testing_support::kLibFakeTime +
                         " FAKETIME='2026-12-22 10:30:00' NO_FAKE_STAT=1 TZ=UTC" +
-                        " ASAN_OPTIONS=verify_asan_link_order=0:log_path=" + Quote((dir / "asan").string()) +
-                        " UBSAN_OPTIONS=print_stacktrace=1:log_path=" + Quote((dir / "ubsan").string()) +
-                        " PROBOARD=" + Quote(pb.string()) + " " + Quote(LORVANE_BINARY) + "; echo $? > " +
-                        Quote(exitFile.string());
+                        " ASAN_OPTIONS=verify_asan_link_order=0:log_path=" + ShellQuote((dir / "asan").string()) +
+                        " UBSAN_OPTIONS=print_stacktrace=1:log_path=" + ShellQuote((dir / "ubsan").string()) +
+                        " PROBOARD=" + ShellQuote(pb.string()) + " " + ShellQuote(LORVANE_BINARY) + "; echo $? > " +
+                        ShellQuote(exitFile.string());
 
-  Terminal term(dir.path());
+  TmuxSession term(kRows, std::chrono::seconds(30));
+  term.Start("env -i PATH=/usr/bin:/bin HOME=" + ShellQuote(dir.path().string()) + " PS1='e2e$ ' " +
+             testing_support::kTmuxTerminalEnv + " /bin/sh");
   ASSERT_TRUE(term.Poll([&] { return term.Rows()[0].rfind("e2e$", 0) == 0; })) << "no shell prompt";
   term.Type(command);
+  term.Keys("Enter");
   const std::string closing = "Thank you for using Lorvane v0.9" + kGamma + ", active for 0 seconds";
   const auto screenText = [&] {
     std::string screen;

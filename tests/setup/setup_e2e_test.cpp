@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "tests/setup/setup_test_support.h"
-#include "tests/setup/tmux_session.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tmux_session.h"
 
 #ifndef SETUP_BINARY
 #error "SETUP_BINARY must name the Setup program"
@@ -22,7 +22,6 @@
 namespace {
 
 using setup_test::FileCfg;
-using setup_test::TmuxSession;
 using testing_support::TempDir;
 
 // A folder for SETUP.CFG and a ProBoard folder beside it.
@@ -41,13 +40,35 @@ struct Folders {
   TempDir root;
 };
 
+// Setup in an 80x25 window, started in workDir with exactly env (plus the terminal's own
+// variables); the window stays open after it ends, so its last screen can still be read.
+class SetupSession : public testing_support::TmuxSession {
+ public:
+  SetupSession(const std::string& program, const std::filesystem::path& workDir, const std::vector<std::string>& env)
+      : exitFile_(workDir.parent_path() / (workDir.filename().string() + ".exit")) {
+    using testing_support::ShellQuote;
+    std::string command = "cd " + ShellQuote(workDir.string()) + " && env -i";
+    for (const std::string& e : env) command += " " + ShellQuote(e);
+    command += std::string(" ") + testing_support::kTmuxTerminalEnv + " ESCDELAY=10 " + ShellQuote(program) +
+               "; echo $? > " + ShellQuote(exitFile_.string()) + "; sleep 3600";
+    std::filesystem::remove(exitFile_);
+    Start(command);
+  }
+
+  // Setup's exit status, or -1 when it does not end within the timeout.
+  int WaitForExit() { return WaitForExitStatus(exitFile_); }
+
+ private:
+  std::filesystem::path exitFile_;
+};
+
 // Waits for each text in turn, failing with the screen when one does not come.
 #define WAIT_FOR(session, text) ASSERT_TRUE((session).WaitFor(text)) << "waiting for \"" << (text) << "\"\n" << (session).Screen()
 
 TEST(SetupEndToEnd, NoSetupCfgThenYesGivesA9006ByteFile) {
   Folders f;
   f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
-  TmuxSession s(SETUP_BINARY, f.work(), f.Env());
+  SetupSession s(SETUP_BINARY, f.work(), f.Env());
   WAIT_FOR(s, "Alt-X Exit");
   s.Keys("M-x");
   WAIT_FOR(s, "Save changes?");
@@ -61,7 +82,7 @@ TEST(SetupEndToEnd, NoLeavesTheFileUntouchedAfterEdits) {
   f.root.Write("pb/FILECFG.PRO", FileCfg({"Games", "Utils"}));
   const std::string cfg = setup_test::SampleCfg();
   f.root.Write("work/SETUP.CFG", cfg);
-  TmuxSession s(SETUP_BINARY, f.work(), f.Env());
+  SetupSession s(SETUP_BINARY, f.work(), f.Env());
   WAIT_FOR(s, "Alt-X Exit");
   s.Keys("M-s");
   WAIT_FOR(s, "Areas to include");
@@ -88,7 +109,7 @@ TEST(SetupEndToEnd, NoLeavesTheFileUntouchedAfterEdits) {
 TEST(SetupEndToEnd, ASystemEditWithOkIsSavedByteForByte) {
   Folders f;
   f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
-  TmuxSession s(SETUP_BINARY, f.work(), f.Env());
+  SetupSession s(SETUP_BINARY, f.work(), f.Env());
   WAIT_FOR(s, "Alt-X Exit");
   s.Keys("M-s");
   WAIT_FOR(s, "Areas to include");
@@ -125,7 +146,7 @@ TEST(SetupEndToEnd, ASystemEditWithOkIsSavedByteForByte) {
 TEST(SetupEndToEnd, DayCount256ShowsTheRangeErrorAndKeepsTheDialogOpen) {
   Folders f;
   f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
-  TmuxSession s(SETUP_BINARY, f.work(), f.Env());
+  SetupSession s(SETUP_BINARY, f.work(), f.Env());
   WAIT_FOR(s, "Alt-X Exit");
   s.Keys("M-s");
   WAIT_FOR(s, "Areas to include");
@@ -153,7 +174,7 @@ TEST(SetupEndToEnd, DayCount256ShowsTheRangeErrorAndKeepsTheDialogOpen) {
 TEST(SetupEndToEnd, TheStatusLineShowsTheItemsAndHintOfTheFocusedControl) {
   Folders f;
   f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
-  TmuxSession s(SETUP_BINARY, f.work(), f.Env());
+  SetupSession s(SETUP_BINARY, f.work(), f.Env());
   WAIT_FOR(s, "Alt-X Exit");
   s.Keys("M-s");
   WAIT_FOR(s, "Areas to include");
@@ -206,7 +227,7 @@ TEST_P(AreasKeys, GiveExactlyTheExpectedBits) {
   std::string cfg(9006, '\0');
   for (unsigned area : c.bitsBefore) setup_test::SetBit(cfg, area);
   f.root.Write("work/SETUP.CFG", cfg);
-  TmuxSession s(SETUP_BINARY, f.work(), f.Env());
+  SetupSession s(SETUP_BINARY, f.work(), f.Env());
   WAIT_FOR(s, "Alt-X Exit");
   s.Keys("M-s");
   WAIT_FOR(s, "Areas to include");
@@ -245,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SetupEndToEnd, SigtermGivesTheTerminalBackThenReportsAndSavesNothing) {
   Folders f;
   f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
-  TmuxSession s(SETUP_BINARY, f.work(), f.Env());
+  SetupSession s(SETUP_BINARY, f.work(), f.Env());
   WAIT_FOR(s, "Alt-X Exit");
   ASSERT_EQ(s.Format("#{alternate_on}"), "1");
   // The pane runs a shell whose one child is Setup.
@@ -266,7 +287,7 @@ TEST(SetupEndToEnd, AShortSetupCfgGivesTheTerminalBackThenReportsError100) {
   f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
   const std::string shortCfg(9005, '\x01');
   f.root.Write("work/SETUP.CFG", shortCfg);
-  TmuxSession s(SETUP_BINARY, f.work(), f.Env());
+  SetupSession s(SETUP_BINARY, f.work(), f.Env());
   EXPECT_EQ(s.WaitForExit(), 100);
   WAIT_FOR(s, "Runtime error 100 at ");
   EXPECT_EQ(s.Format("#{alternate_on}"), "0");

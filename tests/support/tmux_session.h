@@ -1,7 +1,11 @@
 #pragma once
-// One program running in a real terminal: a tmux server on a private socket, one 80x25
-// window, keys sent with send-keys and the screen read with capture-pane. Waits poll the
-// screen until the text shows or a generous timeout passes; nothing sleeps blindly.
+// A real terminal for end-to-end tests: a tmux server on a private socket, one window 80
+// columns wide, keys sent with send-keys and the screen read with capture-pane. Waits poll
+// the screen until the text shows or a generous timeout passes; nothing sleeps blindly.
+//
+//   testing_support::TmuxSession term;
+//   term.Start("env -i " + std::string(testing_support::kTmuxTerminalEnv) + " /bin/sh");
+//   ASSERT_TRUE(term.WaitFor("$"));
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,10 +16,14 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
-namespace setup_test {
+namespace testing_support {
+
+// The terminal the programs are told they run in; tmux draws for TERM=screen.
+inline constexpr const char* kTmuxTerminalEnv = "TERM=screen LANG=C.UTF-8";
 
 inline std::string ShellQuote(const std::string& text) {
   std::string quoted = "'";
@@ -41,41 +49,46 @@ inline std::string Shell(const std::string& command, int* status = nullptr) {
 
 class TmuxSession {
  public:
-  static constexpr std::chrono::seconds kTimeout{20};
-
-  // Starts program in workDir with exactly env (plus TERM, LANG and ESCDELAY); its exit
-  // status goes to a file, read by WaitForExit.
-  TmuxSession(const std::string& program, const std::filesystem::path& workDir,
-              const std::vector<std::string>& env)
-      : exitFile_(workDir.parent_path() / (workDir.filename().string() + ".exit")) {
+  explicit TmuxSession(int rows = 25, std::chrono::seconds timeout = std::chrono::seconds(20))
+      : rows_(rows), timeout_(timeout) {
     std::random_device random;
-    socket_ = "lorvane-setup-" + std::to_string(::getpid()) + "-" + std::to_string(random());
-    std::string command = "cd " + ShellQuote(workDir.string()) + " && env -i";
-    for (const std::string& e : env) command += " " + ShellQuote(e);
-    command += " TERM=screen LANG=C.UTF-8 ESCDELAY=10 " + ShellQuote(program) + "; echo $? > " +
-               ShellQuote(exitFile_.string()) + "; sleep 3600";
-    std::filesystem::remove(exitFile_);
-    // Options first, in the same client command, so the program starts at 80x25 with no
-    // status bar of tmux's own.
-    Tmux("start-server \\; set -s escape-time 0 \\; set -g status off \\; "
-         "new-session -d -s setup -x 80 -y 25 " + ShellQuote(command));
+    socket_ = "lorvane-tmux-" + std::to_string(::getpid()) + "-" + std::to_string(random());
   }
-  ~TmuxSession() { Tmux("kill-server", /*check=*/false); }
+  ~TmuxSession() {
+    Tmux("kill-server", /*check=*/false);
+    // The server leaves its socket behind.
+    std::error_code ec;
+    if (!socketPath_.empty()) std::filesystem::remove(socketPath_, ec);
+  }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
-  // Keys in tmux's send-keys names ("F10", "M-x", "Tab", "Enter", "IC", "DC").
-  void Keys(const std::string& keys) { Tmux("send-keys -t setup " + keys); }
-  // Literal text.
-  void Type(const std::string& text) { Tmux("send-keys -t setup -l " + ShellQuote(text)); }
+  // Starts a shell command line in the window.
+  void Start(const std::string& command) {
+    // Options first, in the same client command, so the program starts at its full size
+    // with no status bar of tmux's own.
+    Tmux("start-server \\; set -s escape-time 0 \\; set -g status off \\; new-session -d -s " +
+         std::string(kName) + " -x 80 -y " + std::to_string(rows_) + " " + ShellQuote(command));
+    socketPath_ = Format("#{socket_path}");
+  }
 
-  std::string Screen() { return Tmux("capture-pane -p -t setup"); }
+  // Keys in tmux's send-keys names ("F10", "M-x", "Tab", "Enter", "IC", "DC").
+  void Keys(const std::string& keys) { Tmux("send-keys -t " + std::string(kName) + " " + keys); }
+  // Literal text.
+  void Type(const std::string& text) {
+    Tmux("send-keys -t " + std::string(kName) + " -l " + ShellQuote(text));
+  }
+
+  std::string Screen() { return Tmux("capture-pane -p -t " + std::string(kName)); }
+  // The screen with the SGR sequences of its colours (only where they change).
+  std::string ColouredScreen() { return Tmux("capture-pane -p -e -t " + std::string(kName)); }
   // A tmux format of the pane ("#{alternate_on}"), without its line end.
   std::string Format(const std::string& format) {
-    std::string value = Tmux("display -p -t setup " + ShellQuote(format));
+    std::string value = Tmux("display -p -t " + std::string(kName) + " " + ShellQuote(format));
     while (!value.empty() && value.back() == '\n') value.pop_back();
     return value;
   }
+  // Every row of the window, the empty ones at the bottom included.
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;
     std::string screen = Screen();
@@ -86,7 +99,7 @@ class TmuxSession {
       rows.push_back(screen.substr(start, end - start));
       start = end + 1;
     }
-    while (rows.size() < 25) rows.emplace_back();
+    rows.resize(static_cast<std::size_t>(rows_));
     return rows;
   }
 
@@ -100,27 +113,29 @@ class TmuxSession {
   bool WaitUntilGone(const std::string& text) {
     return Poll([&] { return Screen().find(text) == std::string::npos; });
   }
-
-  // The program's exit status, or -1 when it does not end within the timeout.
-  int WaitForExit() {
+  // The number a command line wrote with `echo $? > file`, or -1 when none comes in time.
+  int WaitForExitStatus(const std::filesystem::path& file) {
     int code = -1;
     Poll([&] {
-      std::ifstream in(exitFile_);
+      std::ifstream in(file);
       return static_cast<bool>(in >> code);
     });
     return code;
   }
 
- private:
+  // True once done() holds (false after the timeout).
   template <class F>
   bool Poll(F&& done) {
-    auto until = std::chrono::steady_clock::now() + kTimeout;
+    auto until = std::chrono::steady_clock::now() + timeout_;
     while (std::chrono::steady_clock::now() < until) {
       if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return done();
   }
+
+ private:
+  static constexpr const char* kName = "main";
 
   std::string Tmux(const std::string& args, bool check = true) {
     int status = 0;
@@ -129,8 +144,10 @@ class TmuxSession {
     return out;
   }
 
+  int rows_;
+  std::chrono::seconds timeout_;
   std::string socket_;
-  std::filesystem::path exitFile_;
+  std::string socketPath_;
 };
 
-}  // namespace setup_test
+}  // namespace testing_support
