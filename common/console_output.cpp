@@ -5,6 +5,7 @@
 
 #include "common/run_end.h"
 #include "common/text_helpers.h"
+#include "platform/console/pc_colours.h"
 
 namespace common {
 
@@ -16,12 +17,12 @@ ConsoleContext* current = nullptr;
 
 console::TextConsole& Console() { return *CurrentConsole().console; }
 
-constexpr std::uint8_t kBlack = 0;
-constexpr std::uint8_t kBlue = 1;
-constexpr std::uint8_t kRed = 4;
-constexpr std::uint8_t kLightGrey = 7;
-constexpr std::uint8_t kDarkGrey = 8;
-constexpr std::uint8_t kWhite = 15;
+using console::kBlack;
+using console::kBlue;
+using console::kDarkGrey;
+using console::kLightGrey;
+using console::kRed;
+using console::kWhite;
 
 constexpr char kShade = '\xB0';
 

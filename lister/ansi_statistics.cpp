@@ -5,6 +5,7 @@
 #include "common/console_output.h"
 #include "common/io_check.h"
 #include "common/text_helpers.h"
+#include "platform/console/pc_colours.h"
 
 namespace lister {
 namespace {
@@ -48,7 +49,7 @@ void WriteAnsiStatistics(RunState& run) {
     common::FatalError("Cannot create the ANSI FileName: \"" + name + "\"", true);
   }
   if (console::TextConsole* screen = common::CurrentConsole().console) screen->Write("\r\n");
-  common::WriteColoured(14, common::Centre("Creating ANSI-statistics...", 72));
+  common::WriteColoured(console::kYellow, common::Centre("Creating ANSI-statistics...", 72));
 
   const SystemStats stats = run.stats;
   common::CopyFileLines(run.paths, common::NameText(s.AnsiHeaderFileName), ansi);

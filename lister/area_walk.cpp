@@ -9,17 +9,18 @@
 #include "common/io_check.h"
 #include "common/text_helpers.h"
 #include "lister/listing_lines.h"
+#include "platform/console/pc_colours.h"
 
 namespace lister {
 
 namespace {
 
-constexpr std::uint8_t kLightGrey = 7;
-constexpr std::uint8_t kCyan = 3;
-constexpr std::uint8_t kLightGreen = 10;
-constexpr std::uint8_t kLightCyan = 11;
-constexpr std::uint8_t kYellow = 14;
-constexpr std::uint8_t kWhite = 15;
+using console::kCyan;
+using console::kLightCyan;
+using console::kLightGreen;
+using console::kLightGrey;
+using console::kWhite;
+using console::kYellow;
 
 constexpr char kDouble = '\xCD';
 constexpr char kBar = '\xB3';

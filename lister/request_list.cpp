@@ -5,16 +5,11 @@
 #include "common/io_check.h"
 #include "common/text_helpers.h"
 #include "lister/area_walk.h"
+#include "platform/console/pc_colours.h"
 #include "platform/dos/binary_file.h"
 #include "platform/dos/text_writer.h"
 
 namespace lister {
-
-namespace {
-
-constexpr std::uint8_t kYellow = 14;
-
-}  // namespace
 
 void WriteRequestList(RunState& run) {
   const ShortString fileName = common::NameText(run.settings.FreqlistFileName);
@@ -26,7 +21,7 @@ void WriteRequestList(RunState& run) {
                        true);
   }
   common::CurrentConsole().console->Write("\r\n");
-  common::WriteColoured(kYellow, common::Centre("Creating FrontDoor Freqlist...", 72));
+  common::WriteColoured(console::kYellow, common::Centre("Creating FrontDoor Freqlist...", 72));
 
   dos::BinaryFile areas;
   IO_CHECK(areas.OpenRead(run.paths, (run.stats.ProBoardDir + common::kFileCfgName).view()));
