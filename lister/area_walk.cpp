@@ -146,8 +146,8 @@ void AddAreaTotals(SystemStats& stats, AreaTotals& totals) {
   totals.Downloads = 0;
 }
 
-void WalkAreas(RunState& run) {
-  AreaTotals totals;
+void ForEachFileArea(RunState& run,
+                     const std::function<void(const common::FileAreaRecord&)>& onRecord) {
   dos::BinaryFile areas;
   IO_CHECK(areas.OpenRead(run.paths, (run.stats.ProBoardDir + common::kFileCfgName).view()));
   common::FileAreaRecord record;
@@ -156,11 +156,19 @@ void WalkAreas(RunState& run) {
     IO_CHECK(areas.AtEnd(atEnd));
     if (atEnd) break;
     IO_CHECK(ReadFileAreaRecord(areas, record));
+    onRecord(record);
+  }
+  IO_CHECK(areas.Close());
+}
+
+void WalkAreas(RunState& run) {
+  AreaTotals totals;
+  ForEachFileArea(run, [&](const common::FileAreaRecord& record) {
     // Every record takes a number, nameless and excluded ones too.
     totals.AreaNumber = static_cast<std::uint16_t>(totals.AreaNumber + 1);
     totals.AreaName = common::CStringToText(record.Name, sizeof record.Name - 1);
-    if (totals.AreaName.empty()) continue;
-    if (!common::IsAreaIncluded(run.includeSet, totals.AreaNumber)) continue;
+    if (totals.AreaName.empty()) return;
+    if (!common::IsAreaIncluded(run.includeSet, totals.AreaNumber)) return;
 
     WriteProgressStart(totals);
     const ShortString listingPath =
@@ -172,8 +180,7 @@ void WalkAreas(RunState& run) {
     WriteAreaFooter(run.allfiles, totals);
     WriteProgressEnd(totals);
     AddAreaTotals(run.stats, totals);
-  }
-  IO_CHECK(areas.Close());
+  });
 }
 
 }  // namespace lister

@@ -6,7 +6,6 @@
 #include "common/text_helpers.h"
 #include "lister/area_walk.h"
 #include "platform/console/pc_colours.h"
-#include "platform/dos/binary_file.h"
 #include "platform/dos/text_writer.h"
 
 namespace lister {
@@ -23,21 +22,13 @@ void WriteRequestList(RunState& run) {
   common::CurrentConsole().console->Write("\r\n");
   common::WriteColoured(console::kYellow, common::Centre("Creating FrontDoor Freqlist...", 72));
 
-  dos::BinaryFile areas;
-  IO_CHECK(areas.OpenRead(run.paths, (run.stats.ProBoardDir + common::kFileCfgName).view()));
-  common::FileAreaRecord record;
-  for (;;) {
-    bool atEnd = false;
-    IO_CHECK(areas.AtEnd(atEnd));
-    if (atEnd) break;
-    IO_CHECK(ReadFileAreaRecord(areas, record));
+  ForEachFileArea(run, [&](const common::FileAreaRecord& record) {
     // Every named area can be requested, whether or not the lists include it.
-    if (common::CStringToText(record.Name, sizeof record.Name - 1).empty()) continue;
+    if (common::CStringToText(record.Name, sizeof record.Name - 1).empty()) return;
     const ShortString dir =
         common::AddBackslash(common::CStringToText(record.FilePath, sizeof record.FilePath - 1));
     IO_CHECK(freqlist.WriteLine(dir.view()));
-  }
-  IO_CHECK(areas.Close());
+  });
   IO_CHECK(freqlist.Close());
 }
 
