@@ -27,6 +27,10 @@ using testing_support::TempDir;
 // A folder for SETUP.CFG and a ProBoard folder beside it.
 struct Folders {
   Folders() { std::filesystem::create_directories(work()); }
+  // With a FILECFG.PRO of these area names in the ProBoard folder.
+  explicit Folders(const std::vector<std::string>& areas) : Folders() {
+    root.Write("pb/FILECFG.PRO", FileCfg(areas));
+  }
   std::filesystem::path work() const { return root / "work"; }
   std::filesystem::path pb() const { return root.path() / "pb"; }
   std::vector<std::string> Env() const {
@@ -40,16 +44,16 @@ struct Folders {
   TempDir root;
 };
 
-// Setup in an 80x25 window, started in workDir with exactly env (plus the terminal's own
-// variables); the window stays open after it ends, so its last screen can still be read.
+// Setup in an 80x25 window, started in the work folder with exactly the folders' Env (plus
+// the terminal's own variables); the window stays open after it ends, so its last screen
+// can still be read.
 class SetupSession : public testing_support::TmuxSession {
  public:
-  SetupSession(const std::string& program, const std::filesystem::path& workDir, const std::vector<std::string>& env)
-      : exitFile_(workDir.parent_path() / (workDir.filename().string() + ".exit")) {
+  explicit SetupSession(const Folders& f) : exitFile_(f.root / "work.exit") {
     using testing_support::ShellQuote;
-    std::string command = "cd " + ShellQuote(workDir.string()) + " && env -i";
-    for (const std::string& e : env) command += " " + ShellQuote(e);
-    command += std::string(" ") + testing_support::kTmuxTerminalEnv + " ESCDELAY=10 " + ShellQuote(program) +
+    std::string command = "cd " + ShellQuote(f.work().string()) + " && env -i";
+    for (const std::string& e : f.Env()) command += " " + ShellQuote(e);
+    command += std::string(" ") + testing_support::kTmuxTerminalEnv + " ESCDELAY=10 " + ShellQuote(SETUP_BINARY) +
                "; echo $? > " + ShellQuote(exitFile_.string()) + "; sleep 3600";
     std::filesystem::remove(exitFile_);
     Start(command);
@@ -58,7 +62,26 @@ class SetupSession : public testing_support::TmuxSession {
   // Setup's exit status, or -1 when it does not end within the timeout.
   int WaitForExit() { return WaitForExitStatus(exitFile_); }
 
+  // Alt-S, then the item of the Setup menu with this hot key ("y" System, "a" Areas).
+  ::testing::AssertionResult ChooseSetupItem(const std::string& hotKey) {
+    Keys("M-s");
+    if (!WaitFor("Areas to include")) return Missing("Areas to include");
+    Keys(hotKey);
+    return ::testing::AssertionSuccess();
+  }
+  // Alt-X, then this answer ("y" or "n") to whether the changes are saved.
+  ::testing::AssertionResult Quit(const std::string& answer) {
+    Keys("M-x");
+    if (!WaitFor("Save changes?")) return Missing("Save changes?");
+    Keys(answer);
+    return ::testing::AssertionSuccess();
+  }
+
  private:
+  ::testing::AssertionResult Missing(const std::string& text) {
+    return ::testing::AssertionFailure() << "waiting for \"" << text << "\"\n" << Screen();
+  }
+
   std::filesystem::path exitFile_;
 };
 
@@ -66,54 +89,41 @@ class SetupSession : public testing_support::TmuxSession {
 #define WAIT_FOR(session, text) ASSERT_TRUE((session).WaitFor(text)) << "waiting for \"" << (text) << "\"\n" << (session).Screen()
 
 TEST(SetupEndToEnd, NoSetupCfgThenYesGivesA9006ByteFile) {
-  Folders f;
-  f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
-  SetupSession s(SETUP_BINARY, f.work(), f.Env());
+  Folders f({"Games"});
+  SetupSession s(f);
   WAIT_FOR(s, "Alt-X Exit");
-  s.Keys("M-x");
-  WAIT_FOR(s, "Save changes?");
-  s.Keys("y");
+  ASSERT_TRUE(s.Quit("y"));
   EXPECT_EQ(s.WaitForExit(), 0);
   EXPECT_EQ(f.Cfg(), std::string(9006, '\0'));
 }
 
 TEST(SetupEndToEnd, NoLeavesTheFileUntouchedAfterEdits) {
-  Folders f;
-  f.root.Write("pb/FILECFG.PRO", FileCfg({"Games", "Utils"}));
+  Folders f({"Games", "Utils"});
   const std::string cfg = setup_test::SampleCfg();
   f.root.Write("work/SETUP.CFG", cfg);
-  SetupSession s(SETUP_BINARY, f.work(), f.Env());
+  SetupSession s(f);
   WAIT_FOR(s, "Alt-X Exit");
-  s.Keys("M-s");
-  WAIT_FOR(s, "Areas to include");
-  s.Keys("y");
+  ASSERT_TRUE(s.ChooseSetupItem("y"));
   WAIT_FOR(s, "Allfiles FileName");
   s.Type("C:\\OTHER.TXT");
   s.Keys("Enter");
   ASSERT_TRUE(s.WaitUntilGone("Allfiles FileName")) << s.Screen();
-  s.Keys("M-s");
-  WAIT_FOR(s, "Areas to include");
-  s.Keys("a");
+  ASSERT_TRUE(s.ChooseSetupItem("a"));
   WAIT_FOR(s, "Areas available");
   s.Keys("M-a");
   WAIT_FOR(s, "Utils");
   s.Keys("M-k");
   ASSERT_TRUE(s.WaitUntilGone("Areas available")) << s.Screen();
-  s.Keys("M-x");
-  WAIT_FOR(s, "Save changes?");
-  s.Keys("n");
+  ASSERT_TRUE(s.Quit("n"));
   EXPECT_EQ(s.WaitForExit(), 0);
   EXPECT_EQ(f.Cfg(), cfg);
 }
 
 TEST(SetupEndToEnd, ASystemEditWithOkIsSavedByteForByte) {
-  Folders f;
-  f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
-  SetupSession s(SETUP_BINARY, f.work(), f.Env());
+  Folders f({"Games"});
+  SetupSession s(f);
   WAIT_FOR(s, "Alt-X Exit");
-  s.Keys("M-s");
-  WAIT_FOR(s, "Areas to include");
-  s.Keys("y");
+  ASSERT_TRUE(s.ChooseSetupItem("y"));
   WAIT_FOR(s, "Specify path+filename for the Allfiles list");
   s.Type("C:\\LISTS\\ALLFILES.TXT");
   s.Keys("Tab");
@@ -126,9 +136,7 @@ TEST(SetupEndToEnd, ASystemEditWithOkIsSavedByteForByte) {
   s.Type("\xC3\xA9t\xC3\xA9.REQ");  // "été": CP437 has é (0x82)
   s.Keys("Enter");
   ASSERT_TRUE(s.WaitUntilGone("Allfiles FileName")) << s.Screen();
-  s.Keys("M-x");
-  WAIT_FOR(s, "Save changes?");
-  s.Keys("y");
+  ASSERT_TRUE(s.Quit("y"));
   ASSERT_EQ(s.WaitForExit(), 0);
 
   std::string expected(9006, '\0');
@@ -144,13 +152,10 @@ TEST(SetupEndToEnd, ASystemEditWithOkIsSavedByteForByte) {
 }
 
 TEST(SetupEndToEnd, DayCount256ShowsTheRangeErrorAndKeepsTheDialogOpen) {
-  Folders f;
-  f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
-  SetupSession s(SETUP_BINARY, f.work(), f.Env());
+  Folders f({"Games"});
+  SetupSession s(f);
   WAIT_FOR(s, "Alt-X Exit");
-  s.Keys("M-s");
-  WAIT_FOR(s, "Areas to include");
-  s.Keys("y");
+  ASSERT_TRUE(s.ChooseSetupItem("y"));
   WAIT_FOR(s, "Allfiles FileName");
   s.Keys("Tab");
   s.Keys("Tab");
@@ -164,29 +169,22 @@ TEST(SetupEndToEnd, DayCount256ShowsTheRangeErrorAndKeepsTheDialogOpen) {
   EXPECT_TRUE(s.WaitForRow(24, "Specify how many days the Newfiles list should cover")) << s.Screen();
   s.Keys("Escape");
   ASSERT_TRUE(s.WaitUntilGone("Days In NewFiles")) << s.Screen();
-  s.Keys("M-x");
-  WAIT_FOR(s, "Save changes?");
-  s.Keys("n");
+  ASSERT_TRUE(s.Quit("n"));
   EXPECT_EQ(s.WaitForExit(), 0);
   EXPECT_FALSE(f.HasCfg());
 }
 
 TEST(SetupEndToEnd, TheStatusLineShowsTheItemsAndHintOfTheFocusedControl) {
-  Folders f;
-  f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
-  SetupSession s(SETUP_BINARY, f.work(), f.Env());
+  Folders f({"Games"});
+  SetupSession s(f);
   WAIT_FOR(s, "Alt-X Exit");
-  s.Keys("M-s");
-  WAIT_FOR(s, "Areas to include");
-  s.Keys("y");
+  ASSERT_TRUE(s.ChooseSetupItem("y"));
   ASSERT_TRUE(s.WaitForRow(24, "Specify path+filename for the Allfiles list")) << s.Screen();
   EXPECT_NE(s.Rows()[24].find("Alt-X Exit"), std::string::npos) << s.Screen();
   s.Keys("Escape");
   ASSERT_TRUE(s.WaitUntilGone("Allfiles FileName")) << s.Screen();
 
-  s.Keys("M-s");
-  WAIT_FOR(s, "Areas to include");
-  s.Keys("a");
+  ASSERT_TRUE(s.ChooseSetupItem("a"));
   ASSERT_TRUE(s.WaitForRow(24, "Remove all include areas from the include list")) << s.Screen();
   s.Keys("Tab");
   ASSERT_TRUE(s.WaitForRow(24, "Specify the area you want to include")) << s.Screen();
@@ -202,9 +200,7 @@ TEST(SetupEndToEnd, TheStatusLineShowsTheItemsAndHintOfTheFocusedControl) {
   EXPECT_EQ(row.find("Ins Add area"), std::string::npos) << row;
   s.Keys("Escape");
   ASSERT_TRUE(s.WaitUntilGone("Areas available")) << s.Screen();
-  s.Keys("M-x");
-  WAIT_FOR(s, "Save changes?");
-  s.Keys("n");
+  ASSERT_TRUE(s.Quit("n"));
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 
@@ -222,16 +218,13 @@ class AreasKeys : public ::testing::TestWithParam<AreasCase> {};
 // Zeta is area 1, Alpha 2, area 3 has no name, Mid 4, Beta 5, a second Alpha 6.
 TEST_P(AreasKeys, GiveExactlyTheExpectedBits) {
   const AreasCase& c = GetParam();
-  Folders f;
-  f.root.Write("pb/FILECFG.PRO", FileCfg({"Zeta", "Alpha", "", "Mid", "Beta", "Alpha"}));
+  Folders f({"Zeta", "Alpha", "", "Mid", "Beta", "Alpha"});
   std::string cfg(9006, '\0');
   for (unsigned area : c.bitsBefore) setup_test::SetBit(cfg, area);
   f.root.Write("work/SETUP.CFG", cfg);
-  SetupSession s(SETUP_BINARY, f.work(), f.Env());
+  SetupSession s(f);
   WAIT_FOR(s, "Alt-X Exit");
-  s.Keys("M-s");
-  WAIT_FOR(s, "Areas to include");
-  s.Keys("a");
+  ASSERT_TRUE(s.ChooseSetupItem("a"));
   WAIT_FOR(s, "Areas available");
   for (const std::string& key : c.keys) {
     if (key[0] == '=') {
@@ -242,9 +235,7 @@ TEST_P(AreasKeys, GiveExactlyTheExpectedBits) {
   }
   s.Keys("M-k");  // O~K~: Enter would press a focused button other than OK
   ASSERT_TRUE(s.WaitUntilGone("Areas available")) << s.Screen();
-  s.Keys("M-x");
-  WAIT_FOR(s, "Save changes?");
-  s.Keys("y");
+  ASSERT_TRUE(s.Quit("y"));
   ASSERT_EQ(s.WaitForExit(), 0);
   EXPECT_EQ(setup_test::BitsOf(f.Cfg()), c.bitsAfter);
 }
@@ -264,9 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Tab", "Tab", kRight, "End", "DC", "DC"}, {2}}));
 
 TEST(SetupEndToEnd, SigtermGivesTheTerminalBackThenReportsAndSavesNothing) {
-  Folders f;
-  f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
-  SetupSession s(SETUP_BINARY, f.work(), f.Env());
+  Folders f({"Games"});
+  SetupSession s(f);
   WAIT_FOR(s, "Alt-X Exit");
   ASSERT_EQ(s.Format("#{alternate_on}"), "1");
   // The pane runs a shell whose one child is Setup.
@@ -283,11 +273,10 @@ TEST(SetupEndToEnd, SigtermGivesTheTerminalBackThenReportsAndSavesNothing) {
 }
 
 TEST(SetupEndToEnd, AShortSetupCfgGivesTheTerminalBackThenReportsError100) {
-  Folders f;
-  f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
+  Folders f({"Games"});
   const std::string shortCfg(9005, '\x01');
   f.root.Write("work/SETUP.CFG", shortCfg);
-  SetupSession s(SETUP_BINARY, f.work(), f.Env());
+  SetupSession s(f);
   EXPECT_EQ(s.WaitForExit(), 100);
   WAIT_FOR(s, "Runtime error 100 at ");
   EXPECT_EQ(s.Format("#{alternate_on}"), "0");
@@ -296,27 +285,27 @@ TEST(SetupEndToEnd, AShortSetupCfgGivesTheTerminalBackThenReportsError100) {
 
 // --- without a terminal -------------------------------------------------------------------
 
-TEST(SetupWithoutTerminal, NoProboardReportsOnThePlainConsole) {
-  Folders f;
+// Setup in the work folder with the base environment and extraEnv, its output captured.
+testing_support::ProgramResult RunWithoutTerminal(const Folders& f, const std::vector<std::string>& extraEnv) {
   testing_support::ProgramRun run;
   run.binary = SETUP_BINARY;
   run.workDir = f.work();
   run.env = testing_support::BaseEnvironment();
-  testing_support::ProgramResult result = testing_support::RunProgram(run);
+  run.env.insert(run.env.end(), extraEnv.begin(), extraEnv.end());
+  return testing_support::RunProgram(run);
+}
+
+TEST(SetupWithoutTerminal, NoProboardReportsOnThePlainConsole) {
+  Folders f;
+  testing_support::ProgramResult result = RunWithoutTerminal(f, {});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "\n\xE2\x96\xA0 ERROR : Cannot find the PROBOARD environment variable\n");
 }
 
 TEST(SetupWithoutTerminal, EndsWithExitCode1AndOneLineOnStandardErrorChangingNothing) {
-  Folders f;
-  f.root.Write("pb/FILECFG.PRO", FileCfg({"Games"}));
-  testing_support::ProgramRun run;
-  run.binary = SETUP_BINARY;
-  run.workDir = f.work();
-  run.env = testing_support::BaseEnvironment();
-  run.env.push_back("PROBOARD=" + f.pb().string());
-  run.env.push_back("TERM=xterm-256color");
-  testing_support::ProgramResult result = testing_support::RunProgram(run);
+  Folders f({"Games"});
+  testing_support::ProgramResult result =
+      RunWithoutTerminal(f, {"PROBOARD=" + f.pb().string(), "TERM=xterm-256color"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, "");
   ASSERT_FALSE(result.err.empty());
