@@ -14,6 +14,8 @@
 #include "tests/support/fixed_clock.h"
 #include "tests/support/headless_console.h"
 
+constexpr std::size_t kLargestDiskInput = 4096;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& dir = fuzzing::ScratchDir();
   const std::string listing = dir + "/FILES.BBS";
@@ -25,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dos::EnvLookup env = fuzzing::Environment(dir);
   dos::PathResolver paths(env);
   for (std::uint8_t format : {std::uint8_t{1}, std::uint8_t{0}}) {
+    // In the disk format every entry is a file look-up and most are logged as missing, one
+    // open of the log per line: keep those inputs short so the fuzzer stays fast.
+    if (format == 0 && size > kLargestDiskInput) break;
     lister::RunState run(paths, clock, env);
     common::SetNameText(run.settings.NewfilesFileName, "/dev/null");
     run.settings.DaysInNewfiles = 36500;
