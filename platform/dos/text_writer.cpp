@@ -34,7 +34,7 @@ int TextWriter::Create(PathResolver& paths, std::string_view dosPath) {
 void TextWriter::Open(int fd) {
   fd_ = fd;
   failed_ = false;
-  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kLargeBlockSize);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kLargeBlockSize + kMaxReserve);
   block_ = kBufferSize;
   used_ = 0;
   flushed_ = 0;
@@ -92,6 +92,17 @@ int TextWriter::WriteThroughBlocks(std::string_view bytes) {
     used_ += n;
     bytes.remove_prefix(n);
   }
+  return kOk;
+}
+
+int TextWriter::FlushFullBlock() {
+  std::size_t block = block_;
+  std::size_t beyond = used_ - block;
+  used_ = block;
+  // What lies beyond the block goes after it, as a Write cut at the block would have put it.
+  if (int err = Flush()) return err;
+  std::memmove(buffer_.get(), buffer_.get() + block, beyond);
+  used_ = beyond;
   return kOk;
 }
 

@@ -43,17 +43,38 @@ class TextWriter {
     if (int err = Write(bytes)) return err;
     return Write("\r\n");
   }
+  // Text built where the buffer will hold it, instead of built elsewhere and copied: at gets
+  // room for up to kMaxReserve bytes, valid until the next call on this writer, and Commit(n)
+  // writes the first n of them as Write would have written them (the same blocks go to the
+  // disk). Reserve fails as Write would, and then gives no room.
+  static constexpr std::size_t kMaxReserve = 8192;
+  int Reserve(char*& at) {
+    at = nullptr;
+    if (fd_ < 0) return kFileNotOpen;
+    if (failed_) return kDiskWriteError;
+    if (used_ == block_) {
+      if (int err = Flush()) return err;
+    }
+    at = buffer_.get() + used_;
+    return kOk;
+  }
+  int Commit(std::size_t n) {  // pre: n <= kMaxReserve, the last call was Reserve
+    used_ += n;
+    return used_ > block_ ? FlushFullBlock() : kOk;
+  }
   int Flush();
   int Close();  // flushes, then closes
 
  private:
   void Open(int fd);
   int WriteThroughBlocks(std::string_view bytes);
+  int FlushFullBlock();
 
   int fd_ = -1;
   bool failed_ = false;
   // Small files go out in the blocks of the DOS buffer; a long list in large ones, as a
-  // system call for every 8 KiB of a 200 MB list costs more than copying the bytes.
+  // system call for every 8 KiB of a 200 MB list costs more than copying the bytes. The
+  // buffer has kMaxReserve bytes beyond its largest block for text committed past a block.
   std::unique_ptr<char[]> buffer_;
   std::size_t block_ = 0;
   std::size_t used_ = 0;

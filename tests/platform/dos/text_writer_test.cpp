@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 
 #include "platform/dos/dos_error.h"
@@ -128,6 +129,79 @@ TEST_F(Writer, ALongFileArrivesWholeAndInOrder) {
     ASSERT_EQ(out.Close(), 0);
   }
   EXPECT_EQ(Contents("LONG.TXT"), expected);
+}
+
+// Text built in the buffer goes to the disk as the same text written would, in blocks of
+// both sizes, whatever lies in the reserved room past what is committed.
+TEST_F(Writer, CommittedTextArrivesAsWrittenTextWould) {
+  std::string expected;
+  {
+    dos::TextWriter out;
+    ASSERT_EQ(out.Create(paths, "C:\\BUILT.TXT"), 0);
+    for (std::size_t i = 0; expected.size() < 3 * dos::TextWriter::kLargeBlockSize; ++i) {
+      std::string piece = std::to_string(i) + std::string(i * 37 % 5000, static_cast<char>('a' + i % 26));
+      char* at = nullptr;
+      ASSERT_EQ(out.Reserve(at), 0);
+      ASSERT_NE(at, nullptr);
+      std::memset(at, '#', dos::TextWriter::kMaxReserve);
+      std::memcpy(at, piece.data(), piece.size());
+      ASSERT_EQ(out.Commit(piece.size()), 0);
+      expected += piece;
+      if (i % 3 == 0) {
+        ASSERT_EQ(out.WriteLine("written"), 0);
+        expected += "written\r\n";
+      }
+    }
+  }
+  EXPECT_EQ(Contents("BUILT.TXT"), expected);
+}
+
+// The disk "full" at a known byte, as above: committed text fills the same blocks as written
+// text, so the disk takes the same bytes.
+TEST_F(Writer, AfterAFailedCommitWhatTheDiskTookStays) {
+  constexpr rlim_t kLimit = 10000;
+  const std::string line = std::string(98, 'x') + "\r\n";
+  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = kLimit;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+  int firstError = 0;
+  {
+    dos::TextWriter out;
+    ASSERT_EQ(out.Create(paths, "C:\\FULL.TXT"), 0);
+    for (int i = 0; i < 200 && firstError == 0; ++i) {
+      char* at = nullptr;
+      firstError = out.Reserve(at);
+      if (firstError != 0) break;
+      std::memcpy(at, line.data(), line.size());
+      firstError = out.Commit(line.size());
+    }
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_EQ(firstError, dos::kDiskWriteError);
+  std::string expected;
+  while (expected.size() < kLimit) expected += line;
+  EXPECT_EQ(Contents("FULL.TXT"), expected.substr(0, kLimit));
+}
+
+TEST_F(Writer, ReserveFailsAsWriteWouldAndGivesNoRoom) {
+  dos::TextWriter closed;
+  char byte = 0;
+  char* at = &byte;
+  EXPECT_EQ(closed.Reserve(at), dos::kFileNotOpen);
+  EXPECT_EQ(at, nullptr);
+
+  dos::TextWriter full;
+  ASSERT_EQ(full.Create(paths, "/dev/full"), 0);
+  ASSERT_EQ(full.Reserve(at), 0);
+  EXPECT_EQ(full.Commit(dos::TextWriter::kBufferSize + 1), dos::kDiskWriteError);
+  EXPECT_EQ(full.Reserve(at), dos::kDiskWriteError);
+  EXPECT_EQ(at, nullptr);
+  EXPECT_EQ(full.Close(), dos::kDiskWriteError);
 }
 
 struct AppendCase {
