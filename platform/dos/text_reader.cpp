@@ -35,7 +35,7 @@ int TextReader::Open(PathResolver& paths, std::string_view dosPath) {
   }
   if (S_ISREG(st.st_mode)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   fd_ = fd;
-  buffer_.resize(kReadBufferSize);
+  buffer_.resize(kReadBufferSize + kReadableAfterLine);
   pos_ = end_ = ctrlZ_ = 0;
   eof_ = false;
   return kOk;
@@ -44,7 +44,7 @@ int TextReader::Open(PathResolver& paths, std::string_view dosPath) {
 int TextReader::Fill() {
   pos_ = end_ = 0;
   std::size_t got = 0;
-  if (int err = posix_io::ReadSome(fd_, buffer_.data(), buffer_.size(), got)) {
+  if (int err = posix_io::ReadSome(fd_, buffer_.data(), kReadBufferSize, got)) {
     eof_ = true;
     return err;
   }
@@ -127,7 +127,8 @@ int TextReader::ReadLineView(std::string_view& line) {
     return kOk;
   }
   int err = ReadLine(spanning_);
-  line = spanning_;
+  std::copy(spanning_.begin(), spanning_.end(), spanningView_.begin());
+  line = {spanningView_.data(), spanning_.size()};
   return err;
 }
 

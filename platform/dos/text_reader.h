@@ -3,6 +3,7 @@
 // A line is the run of bytes before the next CR; only its first 255 bytes count; the CR and
 // one LF right after it are consumed; a lone LF is an ordinary byte; Ctrl-Z (26) ends the
 // file; the end of the file ends the last line with or without a CR.
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@ namespace dos {
 class TextReader {
  public:
   static constexpr std::size_t kMaxLine = 255;
+  // ReadLineView's line is followed by at least this many bytes that may be read (whatever
+  // they hold), so that a line can be scanned and copied in steps of fixed size.
+  static constexpr std::size_t kReadableAfterLine = 64;
 
   TextReader() = default;
   ~TextReader();
@@ -37,6 +41,7 @@ class TextReader {
   int fd_ = -1;
   std::vector<char> buffer_;
   std::string spanning_;  // a line that crosses the end of the buffer
+  std::array<char, kMaxLine + kReadableAfterLine> spanningView_{};
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::size_t ctrlZ_ = 0;  // the first Ctrl-Z of the buffer, or the end of what was read

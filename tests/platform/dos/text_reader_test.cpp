@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos/dos_error.h"
@@ -87,6 +88,32 @@ TEST_P(LineRules, ReadsTheLinesTheRulesGive) {
   bool atEnd = false;
   EXPECT_EQ(reader.AtEnd(atEnd), 0);
   EXPECT_TRUE(atEnd);
+  EXPECT_EQ(reader.Close(), 0);
+}
+
+// The view of a line gives the same lines, and the bytes promised after each may be read
+// (an address sanitizer build checks that they lie within the reader's memory).
+TEST_P(LineRules, ReadLineViewGivesTheSameLinesWithReadableBytesAfterThem) {
+  const LineCase& c = GetParam();
+  TempDir tmp;
+  tmp.Write("LIST.TXT", c.bytes);
+  dos::PathResolver paths(FakeEnv({{"LORVANE_DRIVE_C", tmp.str()}}));
+  dos::TextReader reader;
+  ASSERT_EQ(reader.Open(paths, "C:\\LIST.TXT"), 0);
+  std::vector<std::string> shown, wanted;
+  for (;;) {
+    bool atEnd = false;
+    ASSERT_EQ(reader.AtEnd(atEnd), 0);
+    if (atEnd) break;
+    std::string_view line;
+    ASSERT_EQ(reader.ReadLineView(line), 0);
+    std::string after(line.data() + line.size(), dos::TextReader::kReadableAfterLine);
+    EXPECT_EQ(after.size(), dos::TextReader::kReadableAfterLine);
+    shown.push_back(Escaped(std::string(line)));
+    ASSERT_LE(shown.size(), c.lines.size() + 1) << "runaway";
+  }
+  for (const auto& l : c.lines) wanted.push_back(Escaped(l));
+  EXPECT_EQ(shown, wanted);
   EXPECT_EQ(reader.Close(), 0);
 }
 
