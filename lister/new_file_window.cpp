@@ -14,6 +14,14 @@ bool IsMonth(std::uint16_t month) { return month >= 1 && month <= 12; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The count of a day at 00:00:00.
+std::int64_t DayCount(std::int64_t year, std::uint16_t month, std::int64_t day) {
+  // Two-digit years were read as 19yy; those before 1970 are this century's.
+  if (year < 1970) year += 100;
+  std::int64_t daysBeforeMonth = IsMonth(month) ? kDaysBeforeMonth[month] : 0;
+  return (year - 1970) * 31'536'000 + (daysBeforeMonth + day) * 86'400;
+}
+
 // Characters pos+1 and pos+2 of text (0-based pos), as many of them as exist.
 std::uint16_t DateGroup(std::string_view text, std::size_t pos) {
   if (pos >= text.size()) return 0;
@@ -26,33 +34,55 @@ std::uint16_t DateGroup(std::string_view text, std::size_t pos) {
   return static_cast<std::uint16_t>(common::ParseIntOrZero(group));
 }
 
+bool IsPlainDate(std::string_view text) {
+  return text.size() == 8 && IsDigit(text[0]) && IsDigit(text[1]) && IsDigit(text[3]) &&
+         IsDigit(text[4]) && IsDigit(text[6]) && IsDigit(text[7]);
+}
+
+// The count of a date text at 00:00:00; false when it has no month.
+bool DateCount(std::string_view text, bool monthFirst, std::int64_t& count) {
+  std::uint16_t first = 0;
+  std::uint16_t second = 0;
+  std::uint16_t year = 0;
+  // "mm-dd-yy" or "dd-mm-yy" in digits, as nearly every date is written.
+  if (IsPlainDate(text)) {
+    first = static_cast<std::uint16_t>((text[0] - '0') * 10 + (text[1] - '0'));
+    second = static_cast<std::uint16_t>((text[3] - '0') * 10 + (text[4] - '0'));
+    year = static_cast<std::uint16_t>((text[6] - '0') * 10 + (text[7] - '0'));
+  } else {
+    first = DateGroup(text, 0);
+    second = DateGroup(text, 3);
+    year = DateGroup(text, 6);
+  }
+  std::uint16_t month = monthFirst ? first : second;
+  std::uint16_t day = monthFirst ? second : first;
+  if (!IsMonth(month)) return false;
+  // The year is a 16-bit field: a group that wrapped wraps the year with it.
+  count = DayCount(static_cast<std::uint16_t>(1900 + year), month, day);
+  return true;
+}
+
 }  // namespace
 
 std::int64_t DateTimeToSeconds(const common::DateTimeRecord& when) {
-  std::int64_t year = when.Year;
-  // Two-digit years were read as 19yy; those before 1970 are this century's.
-  if (year < 1970) year += 100;
-  std::int64_t daysBeforeMonth = IsMonth(when.Month) ? kDaysBeforeMonth[when.Month] : 0;
-  return (year - 1970) * 31'536'000 + daysBeforeMonth * 86'400 +
-         std::int64_t{when.Day} * 86'400 + std::int64_t{when.Hour} * 3'600 +
+  return DayCount(when.Year, when.Month, when.Day) + std::int64_t{when.Hour} * 3'600 +
          std::int64_t{when.Minute} * 60 + std::int64_t{when.Second};
+}
+
+std::int64_t NewFileThreshold(std::int64_t nowCount, std::int32_t days) {
+  return nowCount - std::int64_t{days} * 86'400;
+}
+
+bool IsNewFileAt(std::string_view dateText, bool monthFirst, std::int64_t threshold) {
+  std::int64_t count = 0;
+  // No month, no date: "??-??-??" of a file missing from disk is never new.
+  if (!DateCount(dateText, monthFirst, count)) return false;
+  return threshold < count;
 }
 
 bool IsNewFile(std::string_view dateText, bool monthFirst, std::int32_t days,
                const common::DateTimeRecord& now) {
-  std::int64_t nowCount = DateTimeToSeconds(now);
-
-  common::DateTimeRecord file;
-  std::uint16_t first = DateGroup(dateText, 0);
-  std::uint16_t second = DateGroup(dateText, 3);
-  file.Month = monthFirst ? first : second;
-  file.Day = monthFirst ? second : first;
-  file.Year = static_cast<std::uint16_t>(1900 + DateGroup(dateText, 6));
-  // No month, no date: "??-??-??" of a file missing from disk is never new.
-  if (!IsMonth(file.Month)) return false;
-
-  std::int64_t threshold = nowCount - std::int64_t{days} * 86'400;
-  return threshold < DateTimeToSeconds(file);
+  return IsNewFileAt(dateText, monthFirst, NewFileThreshold(DateTimeToSeconds(now), days));
 }
 
 }  // namespace lister

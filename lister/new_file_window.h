@@ -14,4 +14,9 @@ std::int64_t DateTimeToSeconds(const common::DateTimeRecord& when);
 bool IsNewFile(std::string_view dateText, bool monthFirst, std::int32_t days,
                const common::DateTimeRecord& now);
 
+// IsNewFile in two steps, for many dates tested at one clock reading: a file is new when
+// the count of its date lies above the threshold of the reading's count.
+std::int64_t NewFileThreshold(std::int64_t nowCount, std::int32_t days);
+bool IsNewFileAt(std::string_view dateText, bool monthFirst, std::int64_t threshold);
+
 }  // namespace lister
