@@ -9,13 +9,12 @@
 
 namespace lister {
 
-// The clock reading of the last entry of an area, with the second of time() it was taken in.
+// The seconds count of the host clock's last reading in an area, with the second of time()
+// it was taken in: the new-file test reads the clock afresh for every entry.
 struct EntryClock {
   std::time_t second = -1;
-  common::DateTimeRecord now;
+  std::int64_t nowCount = 0;
 };
-// The clock as the new-file test of one entry must see it: read afresh at every call.
-common::DateTimeRecord ReadEntryClock(const dos::Clock& clock, EntryClock& cache);
 
 // Size format 1: name, size, date (mm-dd-yy), optional [counter], description.
 void ProcessLineFromListing(RunState& run, std::string_view line, AreaTotals& totals,

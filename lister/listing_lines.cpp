@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -17,107 +18,159 @@
 #include "platform/dos/text_reader.h"
 
 // A million entries must cost little more than copying their bytes, so an entry is taken
-// apart through views of its line and built up in one text, not through a chain of copies.
+// apart through views of its line and built up where a list's buffer keeps it, not through a
+// chain of copies.
 namespace lister {
 
 namespace {
 
-constexpr std::string_view kBlanks = "                                ";
-constexpr std::string_view kIndent = kBlanks;
+constexpr std::string_view kIndent = "                                ";
 static_assert(kIndent.size() == 32);
-constexpr std::string_view kZeros = "000";
 constexpr std::size_t kLongestWrappedLine = 76;
+constexpr std::size_t kMaxListLine = ShortString::kMaxLength;
+constexpr std::size_t kMaxListingLine = dos::TextReader::kMaxLine;
 constexpr std::int64_t kTimeCap = 6000;
 
-std::size_t LeadingBlanks(std::string_view text) {
-  std::size_t n = 0;
-  while (n < text.size() && text[n] == ' ') ++n;
-  return n;
-}
+// The small steps below are taken several times for each of a million entries: they are
+// inlined whatever the weighing of the compiler.
+#define LORVANE_STEP [[gnu::always_inline]] inline
 
-// Position of the first blank at or after from, or the size. Words are short: a plain loop
-// beats a library search call per word.
-std::size_t BlankFrom(std::string_view text, std::size_t from) {
-  while (from < text.size() && text[from] != ' ') ++from;
-  return from;
-}
+// Every line taken apart here is a padded line: kReadableAfter bytes after it may be read,
+// as the reader gives its lines, so that it is scanned and copied in steps of fixed size
+// that may pass its end. The bytes past its end never count.
+constexpr std::size_t kReadableAfter = dos::TextReader::kReadableAfterLine;
 
-void SkipBlanks(std::string_view& text) { text.remove_prefix(LeadingBlanks(text)); }
-
-// The word before the first blank, which the text loses (it keeps the blank).
-std::string_view TakeWord(std::string_view& text) {
-  std::size_t end = BlankFrom(text, 0);
-  std::string_view word = text.substr(0, end);
-  text.remove_prefix(end);
-  return word;
-}
-
-// The lines of one entry, each cut at 255 bytes and ended with CR LF, handed to a list in
-// one write. Every line takes at least one byte of a listing line of 255 (and its blank),
-// so an entry never needs more than 128 lines of 32 + 2 bytes and the 255 bytes it wraps.
-class EntryBlock {
+// A line of text of any length made a padded line of at most 255 bytes, as a listing's
+// lines are read.
+class PaddedCopy {
  public:
-  static constexpr std::size_t kCapacity = 8192;
-
-  std::size_t LineSize() const { return length_ - lineStart_; }
-  std::string_view view() const { return {data_.data(), length_}; }
-  // Room for n more bytes of the line, or null when they would pass a cut.
-  char* Extend(std::size_t n) {
-    if (n > Room()) return nullptr;
-    char* at = data_.data() + length_;
-    length_ += n;
-    return at;
+  explicit PaddedCopy(std::string_view line) : size_(std::min(line.size(), kMaxListingLine)) {
+    std::copy_n(line.begin(), size_, bytes_.begin());
   }
-  EntryBlock& operator+=(std::string_view text) {
-    std::size_t n = std::min(text.size(), Room());
-    if (n == 0) return *this;  // an empty view may carry a null pointer
-    std::memcpy(data_.data() + length_, text.data(), n);
-    length_ += n;
-    return *this;
-  }
-  EntryBlock& operator+=(char ch) {
-    if (Room() > 0) data_[length_++] = ch;
-    return *this;
-  }
-  void EndLine() {
-    data_[length_++] = '\r';
-    data_[length_++] = '\n';
-    lineStart_ = length_;
-  }
+  std::string_view text() const { return {bytes_.data(), size_}; }
 
  private:
-  // Two bytes are always kept for the line end.
-  std::size_t Room() const {
-    std::size_t lineRoom = ShortString::kMaxLength - LineSize();
-    std::size_t blockRoom = kCapacity - 2 - length_;
-    return std::min(lineRoom, blockRoom);
-  }
-
-  std::array<char, kCapacity> data_;
-  std::size_t length_ = 0;
-  std::size_t lineStart_ = 0;
+  std::array<char, kMaxListingLine + kReadableAfter> bytes_{};
+  std::size_t size_;
 };
 
-template <typename Text>
-void AppendPadded(Text& out, std::string_view text, std::size_t width, bool left) {
-  std::size_t fill = text.size() < width ? width - text.size() : 0;
-  if (left) out += kBlanks.substr(0, fill);
-  out += text;
-  if (!left) out += kBlanks.substr(0, fill);
+// Eight bytes are looked at in one step: a word or a run of blanks is rarely longer.
+static_assert(std::endian::native == std::endian::little);
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = kEveryByte * 0x80;
+
+LORVANE_STEP std::uint64_t LoadEight(const char* at) {
+  std::uint64_t bytes;
+  std::memcpy(&bytes, at, sizeof bytes);
+  return bytes;
+}
+// The place of the first zero byte of bytes, marked by its bit 7 and no lower bit.
+LORVANE_STEP std::uint64_t FirstZeroByte(std::uint64_t bytes) {
+  return (bytes - kEveryByte) & ~bytes & kHighBits;
+}
+LORVANE_STEP std::size_t MarkedByte(std::uint64_t mark) {
+  return static_cast<std::size_t>(std::countr_zero(mark)) / 8;
 }
 
-std::size_t FillTo(std::string_view text, std::size_t width) {
-  return text.size() < width ? width - text.size() : 0;
+// Position of the first ch in text at or after from, or the size. Pre: a padded line.
+LORVANE_STEP std::size_t FindFrom(std::string_view text, std::size_t from, char ch) {
+  const std::uint64_t pattern = kEveryByte * static_cast<unsigned char>(ch);
+  for (; from < text.size(); from += 8) {
+    if (std::uint64_t mark = FirstZeroByte(LoadEight(text.data() + from) ^ pattern)) {
+      return std::min(from + MarkedByte(mark), text.size());
+    }
+  }
+  return text.size();
+}
+LORVANE_STEP std::size_t BlankFrom(std::string_view text, std::size_t from) { return FindFrom(text, from, ' '); }
+
+// Position of the first byte other than a blank at or after from, or the size.
+LORVANE_STEP std::size_t NonBlankFrom(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t kEightBlanks = kEveryByte * ' ';
+  for (; from < text.size(); from += 8) {
+    if (std::uint64_t others = LoadEight(text.data() + from) ^ kEightBlanks) {
+      return std::min(from + MarkedByte(others & (~others + 1)), text.size());
+    }
+  }
+  return text.size();
 }
 
-// An empty view may carry a null pointer, which memcpy must never see.
-char* Put(char* out, std::string_view text) {
-  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+// Where the words of a padded line are taken off one after the other.
+class LineScan {
+ public:
+  explicit LineScan(std::string_view line) : line_(line) {}
+
+  // The word before the next blank; the scan stops at the blank.
+  LORVANE_STEP std::string_view Word() {
+    std::size_t end = BlankFrom(line_, at_);
+    std::string_view word = line_.substr(at_, end - at_);
+    at_ = end;
+    return word;
+  }
+  LORVANE_STEP void SkipBlanks() { at_ = NonBlankFrom(line_, at_); }
+  // The text between "[" and the first "]", or nothing; the scan passes the word that
+  // begins with the "[" and the blanks after it.
+  LORVANE_STEP std::string_view Counter(bool& present) {
+    present = at_ < line_.size() && line_[at_] == '[';
+    if (!present) return line_.substr(at_, 0);
+    std::size_t close = FindFrom(line_, at_, ']');
+    std::string_view inside =
+        close == line_.size() ? line_.substr(at_, 0) : line_.substr(at_ + 1, close - at_ - 1);
+    Word();
+    SkipBlanks();
+    return inside;
+  }
+  bool AtEnd() const { return at_ == line_.size(); }
+  char Next() const { return line_[at_]; }
+  std::string_view Rest() const { return line_.substr(at_); }
+
+ private:
+  std::string_view line_;
+  std::size_t at_ = 0;
+};
+
+// Lines are put down whole and then cut, so the room of an entry is bounded by its listing
+// line of 255 bytes: an entry line of at most 255 + 22 + 45 bytes, and at most 128 description
+// lines (each takes a byte and a blank of the line) of 32 + 2 bytes and the bytes they wrap.
+// A piece is copied in a step that may write up to 48 bytes past it.
+constexpr std::size_t kEntryRoom = 8192;
+constexpr std::size_t kLargestStep = 48;
+static_assert(kEntryRoom <= dos::TextWriter::kMaxReserve);
+static_assert(kMaxListLine + 22 + 45 + 128 * (kIndent.size() + 2) + kMaxListLine + kLargestStep <
+              kEntryRoom);
+static_assert(kLargestStep <= kReadableAfter);
+
+// Copies text, in one step of kStep bytes when it is no longer. Pre: kStep bytes from
+// text.data() may be read, and kStep bytes from out written.
+template <std::size_t kStep>
+LORVANE_STEP char* PutPiece(char* out, std::string_view text) {
+  static_assert(kStep <= kLargestStep);
+  if (text.size() <= kStep) {
+    std::memcpy(out, text.data(), kStep);
+  } else {
+    std::memcpy(out, text.data(), text.size());
+  }
   return out + text.size();
 }
-char* PutFill(char* out, char fill, std::size_t count) {
-  std::memset(out, fill, count);
+// Pre: count <= 32.
+LORVANE_STEP char* PutBlanks(char* out, std::size_t count) {
+  std::memcpy(out, kIndent.data(), kIndent.size());
   return out + count;
+}
+// Pre: count <= 3.
+LORVANE_STEP char* PutZeros(char* out, std::size_t count) {
+  std::memcpy(out, "0000", 4);
+  return out + count;
+}
+// Ends the line begun at start, cut at the 255 bytes of a list's line, with CR LF.
+LORVANE_STEP char* EndLine(char* start, char* end) {
+  char* cut = end - start > static_cast<std::ptrdiff_t>(kMaxListLine) ? start + kMaxListLine : end;
+  std::memcpy(cut, "\r\n", 2);
+  return cut + 2;
+}
+
+LORVANE_STEP std::size_t FillTo(std::string_view text, std::size_t width) {
+  return text.size() < width ? width - text.size() : 0;
 }
 
 // Two digits with a leading "0"; pre: 0 <= value <= 99.
@@ -127,8 +180,7 @@ void PutTwoDigits(char* out, std::int64_t value) {
 }
 
 using TimeText = std::array<char, 5>;
-// Inlined with a constant rate, the divisions become multiplications.
-inline TimeText TransferTimeText(std::int64_t size, std::uint16_t rate) {
+TimeText TransferTimeText(std::int64_t size, std::uint16_t rate) {
   std::int64_t seconds = rate == 0 ? -1 : size / rate;
   if (seconds >= kTimeCap || seconds < 0) return {'9', '9', ':', '9', '9'};
   TimeText time;
@@ -138,38 +190,45 @@ inline TimeText TransferTimeText(std::int64_t size, std::uint16_t rate) {
   return time;
 }
 
-// The times are filled into their frame at fixed places, the frame copied whole.
-constexpr std::string_view kTimesFrame = "(2k4-00:00 / 14k4-00:00 / 19k2-00:00)";
-using TimesText = std::array<char, kTimesFrame.size()>;
-TimesText TransferTimesText(std::int64_t size) {
-  TimesText times;
-  std::copy(kTimesFrame.begin(), kTimesFrame.end(), times.begin());
-  auto place = [&](std::size_t at, const TimeText& time) {
-    std::copy(time.begin(), time.end(), times.begin() + static_cast<std::ptrdiff_t>(at));
-  };
-  place(5, TransferTimeText(size, 232));
-  place(18, TransferTimeText(size, 1650));
-  place(31, TransferTimeText(size, 2250));
-  return times;
+// TransferTimeText for a rate known when compiling, without a branch: the divisions become
+// multiplications, the digits come from a table and the cap is a select.
+constexpr auto kTwoDigits = [] {
+  std::array<std::uint16_t, 100> digits{};
+  for (int i = 0; i < 100; ++i) {
+    digits[static_cast<std::size_t>(i)] =
+        static_cast<std::uint16_t>(('0' + i / 10) | ('0' + i % 10) << 8);
+  }
+  return digits;
+}();
+template <std::uint16_t kRate>
+LORVANE_STEP void PutTransferTime(char* out, std::int64_t size) {
+  static_assert(kRate > 0);
+  constexpr std::uint64_t kCapped = '9' | '9' << 8 | ':' << 16 | std::uint64_t{'9'} << 24 |
+                                    std::uint64_t{'9'} << 32;
+  std::int64_t seconds = size / kRate;
+  // A negative count of seconds is a large one once unsigned.
+  bool shown = static_cast<std::uint64_t>(seconds) < static_cast<std::uint64_t>(kTimeCap);
+  auto s = static_cast<std::uint32_t>(shown ? seconds : 0);
+  std::uint64_t time = kTwoDigits[s / 60] | ':' << 16 | std::uint64_t{kTwoDigits[s % 60]} << 24;
+  std::uint64_t text = shown ? time : kCapped;
+  std::memcpy(out, &text, 5);
 }
 
-// The text between "[" and the first "]", or nothing; rest loses its first word and blanks.
-std::string_view TakeCounterText(std::string_view& rest, bool& present) {
-  present = !rest.empty() && rest[0] == '[';
-  if (!present) return {};
-  std::size_t close = rest.find(']');
-  std::string_view inside =
-      close == std::string_view::npos ? std::string_view() : rest.substr(1, close - 1);
-  TakeWord(rest);
-  SkipBlanks(rest);
-  return inside;
+// The times are filled into their frame at fixed places.
+constexpr std::string_view kTimesFrame = "(2k4-00:00 / 14k4-00:00 / 19k2-00:00)";
+LORVANE_STEP char* PutTransferTimes(char* out, std::int64_t size) {
+  std::memcpy(out, kTimesFrame.data(), kTimesFrame.size());
+  PutTransferTime<232>(out + 5, size);
+  PutTransferTime<1650>(out + 18, size);
+  PutTransferTime<2250>(out + 31, size);
+  return out + kTimesFrame.size();
 }
 
 // "[" + the counter text filled with "0" to 3 + "]", "[000]" without a counter.
-template <typename Text>
-void AppendCounter(Text& text, std::string_view inside) {
+void AppendCounter(ShortString& text, std::string_view inside) {
+  constexpr std::string_view kZeros = "000";
   text += '[';
-  text += kZeros.substr(0, inside.size() < 3 ? 3 - inside.size() : 0);
+  text += kZeros.substr(0, FillTo(inside, 3));
   text += inside;
   text += ']';
 }
@@ -180,8 +239,28 @@ std::int64_t ShownCount(std::string_view shown) {
   return count < 0 ? 0 : count;
 }
 
+// The value of plain digits, as nearly every size and counter is written; false for any other
+// text, and for more digits than are sure to fit.
+LORVANE_STEP bool PlainDigitsValue(std::string_view text, std::int64_t& value) {
+  if (text.empty() || text.size() > 18) return false;
+  value = 0;
+  for (char c : text) {
+    auto digit = static_cast<unsigned char>(c - '0');
+    if (digit > 9) return false;
+    value = value * 10 + digit;
+  }
+  return true;
+}
+
+LORVANE_STEP std::int64_t SizeValue(std::string_view size) {
+  std::int64_t value = 0;
+  return PlainDigitsValue(size, value) ? value : common::ParseInt64OrZero(size);
+}
+
 // The value of a counter's text as the list writes it ("0" filled).
-std::int64_t CounterValue(std::string_view inside) {
+LORVANE_STEP std::int64_t CounterValue(std::string_view inside) {
+  std::int64_t plain = 0;
+  if (PlainDigitsValue(inside, plain)) return plain;
   if (inside.size() >= 3) return ShownCount(inside);
   std::array<char, 3> shown = {'0', '0', '0'};
   std::copy(inside.begin(), inside.end(), shown.end() - static_cast<std::ptrdiff_t>(inside.size()));
@@ -203,27 +282,35 @@ void AddToTotals(AreaTotals& totals, std::int64_t size, std::int64_t count) {
   totals.Downloads = WrappingAdd(totals.Downloads, count);
 }
 
-void AppendDescription(EntryBlock& block, std::string_view rest) {
-  // A word joins a line while the line stays within 76, so a line holds the words that end
-  // within 44 bytes of its first one, or its first word alone however long.
+// The length of the next description line: a word joins a line while the line stays within
+// 76, so a line holds the words that end within 44 bytes of its first one, or its first word
+// alone however long. Pre: rest begins with a word.
+LORVANE_STEP std::size_t WrappedLineLength(std::string_view rest) {
   constexpr std::size_t kTextWidth = kLongestWrappedLine - kIndent.size();
-  for (;;) {
-    SkipBlanks(rest);
-    if (rest.empty()) return;
-    std::size_t end = std::min(rest.size(), kTextWidth);
-    if (end < rest.size() && rest[end] != ' ') {
-      while (end > 0 && rest[end - 1] != ' ') --end;
-    }
-    while (end > 0 && rest[end - 1] == ' ') --end;
-    if (end == 0) end = BlankFrom(rest, 0);
-    block += kIndent;
-    block += rest.substr(0, end);
-    block.EndLine();
-    rest.remove_prefix(end);
+  static_assert(kTextWidth <= kLargestStep);
+  std::size_t end = std::min(rest.size(), kTextWidth);
+  if (end < rest.size() && rest[end] != ' ') {
+    while (end > 0 && rest[end - 1] != ' ') --end;
   }
+  while (end > 0 && rest[end - 1] == ' ') --end;
+  return end == 0 ? BlankFrom(rest, 0) : end;
 }
 
-// One entry of either format, once its fields are known; description is what is left.
+// Pre: rest lies within a padded line.
+char* PutDescription(char* out, std::string_view rest) {
+  for (std::size_t at = NonBlankFrom(rest, 0); at < rest.size(); at = NonBlankFrom(rest, at)) {
+    std::string_view text = rest.substr(at);
+    std::size_t length = WrappedLineLength(text);
+    char* line = out;
+    out = PutPiece<kLargestStep>(PutBlanks(out, kIndent.size()), text.substr(0, length));
+    out = EndLine(line, out);
+    at += length;
+  }
+  return out;
+}
+
+// One entry of either format, once its fields are known; description is what is left. Each
+// field may be read 16 bytes from its start.
 struct EntryFields {
   std::string_view name;
   std::string_view size;  // as the entry shows it, before padding
@@ -232,78 +319,87 @@ struct EntryFields {
   std::string_view description;
 };
 
-void AppendEntryLine(EntryBlock& block, const EntryFields& f, std::int64_t size) {
-  TimesText times = TransferTimesText(size);
-  std::size_t nameFill = FillTo(f.name, 12);
-  std::size_t sizeFill = FillTo(f.size, 7);
-  std::size_t zeros = FillTo(f.counter, 3);
-  std::size_t length = f.name.size() + nameFill + 2 + sizeFill + f.size.size() + 2 +
-                       f.date.size() + 2 + zeros + f.counter.size() + 2 + times.size();
-  // Nearly every entry line fits its 255 bytes and is put down without a check per field.
-  if (char* out = block.Extend(length)) {
-    out = Put(out, f.name);
-    out = PutFill(out, ' ', nameFill + 2);
-    out = PutFill(out, ' ', sizeFill);
-    out = Put(out, f.size);
-    out = PutFill(out, ' ', 2);
-    out = Put(out, f.date);
-    out = Put(out, " [");
-    out = PutFill(out, '0', zeros);
-    out = Put(out, f.counter);
-    out = Put(out, "] ");
-    Put(out, {times.data(), times.size()});
-  } else {
-    AppendPadded(block, f.name, 12, false);
-    block += "  ";
-    AppendPadded(block, f.size, 7, true);
-    block += "  ";
-    block += f.date;
-    block += ' ';
-    AppendCounter(block, f.counter);
-    block += ' ';
-    block += std::string_view(times.data(), times.size());
+char* PutEntryLine(char* out, const EntryFields& f, std::int64_t size) {
+  char* line = out;
+  out = PutPiece<16>(out, f.name);
+  out = PutBlanks(out, FillTo(f.name, 12) + 2 + FillTo(f.size, 7));
+  out = PutPiece<16>(out, f.size);
+  out = PutBlanks(out, 2);
+  out = PutPiece<16>(out, f.date);
+  out = PutPiece<2>(out, " [");
+  out = PutZeros(out, FillTo(f.counter, 3));
+  out = PutPiece<16>(out, f.counter);
+  out = PutPiece<2>(out, "] ");
+  out = PutTransferTimes(out, size);
+  return EndLine(line, out);
+}
+
+char* PutEntry(char* out, const EntryFields& f, std::int64_t size) {
+  return PutDescription(PutEntryLine(out, f, size), f.description);
+}
+
+// The threshold of the new-file test at this moment. dos::Clock::Now is the local time of
+// time(), which cannot change within one second of time(): the host clock is asked once a
+// second, any other clock at every call.
+std::int64_t ReadNewFileThreshold(const dos::Clock& clock, std::int32_t days, EntryClock& cache) {
+  if (typeid(clock) != typeid(dos::Clock)) {
+    return NewFileThreshold(DateTimeToSeconds(common::GetDateTime(clock)), days);
   }
-  block.EndLine();
+  std::time_t second = std::time(nullptr);
+  if (second != cache.second) {
+    cache.nowCount = DateTimeToSeconds(common::GetDateTime(clock));
+    cache.second = second;
+  }
+  return NewFileThreshold(cache.nowCount, days);
 }
 
 void WriteEntry(RunState& run, const EntryFields& f, bool monthFirst, AreaTotals& totals,
                 AreaTotals& newfilesTotals, bool& newfilesHeaderWritten, EntryClock& clock) {
   // Blanks in front do not change a number, so the size word parses as the padded size would.
-  std::int64_t size = common::ParseInt64OrZero(f.size);
+  std::int64_t size = SizeValue(f.size);
   std::int64_t count = CounterValue(f.counter);
-  EntryBlock block;
-  AppendEntryLine(block, f, size);
-  AppendDescription(block, f.description);
-
-  IO_CHECK(run.allfiles.Write(block.view()));
-  if (run.HasNewfiles() &&
-      IsNewFile(f.date, monthFirst, run.settings.DaysInNewfiles, ReadEntryClock(run.clock, clock))) {
+  bool isNew = run.HasNewfiles() &&
+               IsNewFileAt(f.date, monthFirst,
+                           ReadNewFileThreshold(run.clock, run.settings.DaysInNewfiles, clock));
+  if (!isNew) {
+    // Built where the list's buffer keeps it.
+    char* at = nullptr;
+    IO_CHECK(run.allfiles.Reserve(at));
+    IO_CHECK(run.allfiles.Commit(static_cast<std::size_t>(PutEntry(at, f, size) - at)));
+  } else {
+    // Built aside, as both lists take it.
+    std::array<char, kEntryRoom> block;
+    std::string_view entry(block.data(),
+                           static_cast<std::size_t>(PutEntry(block.data(), f, size) - block.data()));
+    IO_CHECK(run.allfiles.Write(entry));
     if (!newfilesHeaderWritten) {
       newfilesHeaderWritten = true;
       WriteAreaHeader(run.newfiles, totals);
     }
-    IO_CHECK(run.newfiles.Write(block.view()));
+    IO_CHECK(run.newfiles.Write(entry));
     AddToTotals(newfilesTotals, size, count);
   }
   AddToTotals(totals, size, count);
 }
 
 // The text a continuation line keeps after its mark; false when the line stays as written.
+// Pre: a padded line.
 bool ContinuationText(std::string_view line, std::string_view& text) {
-  text = line;
-  if (!text.empty() && text[0] == '+') {
-    text.remove_prefix(1);
+  LineScan scan(line);
+  if (!scan.AtEnd() && scan.Next() == '+') {
+    scan = LineScan(line.substr(1));
   } else {
-    SkipBlanks(text);
+    scan.SkipBlanks();
     // Only a "|" word marks a re-indented continuation; other indented text stays as written.
-    if (text.empty() || text[0] != '|') return false;
-    TakeWord(text);
+    if (scan.AtEnd() || scan.Next() != '|') return false;
+    scan.Word();
   }
-  SkipBlanks(text);
+  scan.SkipBlanks();
+  text = scan.Rest();
   return true;
 }
 
-// Empty and continuation lines; true when the line was one of them.
+// Empty and continuation lines; true when the line was one of them. Pre: a padded line.
 bool ProcessPlainLine(RunState& run, std::string_view line) {
   if (line.empty()) {
     IO_CHECK(run.allfiles.WriteLine({}));
@@ -315,29 +411,55 @@ bool ProcessPlainLine(RunState& run, std::string_view line) {
       IO_CHECK(run.allfiles.WriteLine(line));
       return true;
     }
-    EntryBlock block;
-    block += kIndent;
-    block += text;
-    block.EndLine();
-    IO_CHECK(run.allfiles.Write(block.view()));
+    char* at = nullptr;
+    IO_CHECK(run.allfiles.Reserve(at));
+    char* end = EndLine(at, PutPiece<kLargestStep>(PutBlanks(at, kIndent.size()), text));
+    IO_CHECK(run.allfiles.Commit(static_cast<std::size_t>(end - at)));
     return true;
   }
   return false;
 }
 
-}  // namespace
-
-common::DateTimeRecord ReadEntryClock(const dos::Clock& clock, EntryClock& cache) {
-  // dos::Clock::Now is the local time of time(), which cannot change within one second of
-  // time(): the host clock is asked once a second, any other clock at every call.
-  if (typeid(clock) != typeid(dos::Clock)) return common::GetDateTime(clock);
-  std::time_t second = std::time(nullptr);
-  if (second != cache.second) {
-    cache.now = common::GetDateTime(clock);
-    cache.second = second;
-  }
-  return cache.now;
+// Pre for both: a padded line.
+void ProcessPaddedLineFromListing(RunState& run, std::string_view line, AreaTotals& totals,
+                                  AreaTotals& newfilesTotals, bool& newfilesHeaderWritten,
+                                  EntryClock& clock) {
+  if (ProcessPlainLine(run, line)) return;
+  LineScan scan(line);
+  EntryFields f;
+  f.name = scan.Word();
+  scan.SkipBlanks();
+  f.size = scan.Word();
+  scan.SkipBlanks();
+  f.date = scan.Word();
+  scan.SkipBlanks();
+  bool present = false;
+  f.counter = scan.Counter(present);
+  f.description = scan.Rest();
+  WriteEntry(run, f, true, totals, newfilesTotals, newfilesHeaderWritten, clock);
 }
+
+void ProcessPaddedLineFromDisk(RunState& run, std::string_view line, const ShortString& fileDir,
+                               AreaTotals& totals, AreaTotals& newfilesTotals,
+                               bool& newfilesHeaderWritten, EntryClock& clock) {
+  if (ProcessPlainLine(run, line)) return;
+  LineScan scan(line);
+  EntryFields f;
+  f.name = scan.Word();
+  scan.SkipBlanks();
+  // Both texts hold their 255 bytes, so 16 of them may be read.
+  ShortString sizeText;
+  ShortString dateText;
+  LookUpFileOnDisk(run, fileDir + f.name, sizeText, dateText);
+  f.size = sizeText.view();
+  f.date = dateText.view();
+  bool present = false;
+  f.counter = scan.Counter(present);
+  f.description = scan.Rest();
+  WriteEntry(run, f, false, totals, newfilesTotals, newfilesHeaderWritten, clock);
+}
+
+}  // namespace
 
 void ProcessAreaListing(RunState& run, const ShortString& listingPath, const ShortString& fileDir,
                         std::uint8_t sizeDateInListing, AreaTotals& totals) {
@@ -356,11 +478,13 @@ void ProcessAreaListing(RunState& run, const ShortString& listingPath, const Sho
     if (atEnd) break;
     std::string_view line;
     IO_CHECK(listing.ReadLineView(line));
+    // The reader's lines are padded lines.
     if (sizeDateInListing == 1) {
-      ProcessLineFromListing(run, line, totals, newfilesTotals, newfilesHeaderWritten, clock);
+      ProcessPaddedLineFromListing(run, line, totals, newfilesTotals, newfilesHeaderWritten,
+                                   clock);
     } else {
-      ProcessLineFromDisk(run, line, fileDir, totals, newfilesTotals, newfilesHeaderWritten,
-                          clock);
+      ProcessPaddedLineFromDisk(run, line, fileDir, totals, newfilesTotals,
+                                newfilesHeaderWritten, clock);
     }
   }
   if (newfilesHeaderWritten) WriteAreaFooter(run.newfiles, newfilesTotals);
@@ -370,55 +494,36 @@ void ProcessAreaListing(RunState& run, const ShortString& listingPath, const Sho
 void ProcessLineFromListing(RunState& run, std::string_view line, AreaTotals& totals,
                             AreaTotals& newfilesTotals, bool& newfilesHeaderWritten,
                             EntryClock& clock) {
-  if (ProcessPlainLine(run, line)) return;
-  std::string_view rest = line;
-  EntryFields f;
-  f.name = TakeWord(rest);
-  SkipBlanks(rest);
-  f.size = TakeWord(rest);
-  SkipBlanks(rest);
-  f.date = TakeWord(rest);
-  SkipBlanks(rest);
-  bool present = false;
-  f.counter = TakeCounterText(rest, present);
-  f.description = rest;
-  WriteEntry(run, f, true, totals, newfilesTotals, newfilesHeaderWritten, clock);
+  PaddedCopy copy(line);
+  ProcessPaddedLineFromListing(run, copy.text(), totals, newfilesTotals, newfilesHeaderWritten,
+                               clock);
 }
 
 void ProcessLineFromDisk(RunState& run, std::string_view line, const ShortString& fileDir,
                          AreaTotals& totals, AreaTotals& newfilesTotals,
                          bool& newfilesHeaderWritten, EntryClock& clock) {
-  if (ProcessPlainLine(run, line)) return;
-  std::string_view rest = line;
-  EntryFields f;
-  f.name = TakeWord(rest);
-  SkipBlanks(rest);
-  ShortString sizeText;
-  ShortString dateText;
-  LookUpFileOnDisk(run, fileDir + f.name, sizeText, dateText);
-  f.size = sizeText.view();
-  f.date = dateText.view();
-  bool present = false;
-  f.counter = TakeCounterText(rest, present);
-  f.description = rest;
-  WriteEntry(run, f, false, totals, newfilesTotals, newfilesHeaderWritten, clock);
+  PaddedCopy copy(line);
+  ProcessPaddedLineFromDisk(run, copy.text(), fileDir, totals, newfilesTotals,
+                            newfilesHeaderWritten, clock);
 }
 
 void FormatContinuationLine(ShortString& line) {
+  PaddedCopy copy(line.view());
   std::string_view text;
-  if (!ContinuationText(line.view(), text)) return;
+  if (!ContinuationText(copy.text(), text)) return;
   ShortString result(kIndent);
   result += text;
   line = result;
 }
 
 ShortString TakeDownloadCounter(ShortString& rest) {
-  std::string_view text = rest.view();
+  PaddedCopy copy(rest.view());
+  LineScan scan(copy.text());
   bool present = false;
-  std::string_view inside = TakeCounterText(text, present);
+  std::string_view inside = scan.Counter(present);
   ShortString counter;
   AppendCounter(counter, inside);
-  if (present) rest = ShortString(text);
+  if (present) rest = ShortString(scan.Rest());
   return counter;
 }
 
@@ -448,7 +553,8 @@ void LookUpFileOnDisk(RunState& run, const ShortString& path, ShortString& sizeT
 }
 
 ShortString TransferTimes(const ShortString& sizeText) {
-  TimesText times = TransferTimesText(common::ParseInt64OrZero(sizeText));
+  std::array<char, kTimesFrame.size()> times;
+  PutTransferTimes(times.data(), common::ParseInt64OrZero(sizeText));
   return ShortString(std::string_view(times.data(), times.size()));
 }
 
@@ -458,9 +564,10 @@ ShortString TransferTime(std::int64_t size, std::uint16_t rate) {
 }
 
 void WriteDescription(dos::TextWriter& list, const ShortString& description) {
-  EntryBlock block;
-  AppendDescription(block, description.view());
-  IO_CHECK(list.Write(block.view()));
+  PaddedCopy copy(description.view());
+  std::array<char, kEntryRoom> block;
+  char* end = PutDescription(block.data(), copy.text());
+  IO_CHECK(list.Write({block.data(), static_cast<std::size_t>(end - block.data())}));
 }
 
 void AddEntryToTotals(AreaTotals& totals, const ShortString& sizeText,
