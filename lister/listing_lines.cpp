@@ -202,13 +202,14 @@ constexpr auto kTwoDigits = [] {
 }();
 template <std::uint16_t kRate>
 LORVANE_STEP void PutTransferTime(char* out, std::int64_t size) {
-  static_assert(kRate > 0);
+  static_assert(kRate > 0 && kTimeCap * kRate < std::int64_t{1} << 32);
   constexpr std::uint64_t kCapped = '9' | '9' << 8 | ':' << 16 | std::uint64_t{'9'} << 24 |
                                     std::uint64_t{'9'} << 32;
-  std::int64_t seconds = size / kRate;
-  // A negative count of seconds is a large one once unsigned.
-  bool shown = static_cast<std::uint64_t>(seconds) < static_cast<std::uint64_t>(kTimeCap);
-  auto s = static_cast<std::uint32_t>(shown ? seconds : 0);
+  // The seconds S div Rate, cut towards zero, lie in 0 to 5999 exactly for these sizes; the
+  // division is then one of 32 bits.
+  bool shown = size > -std::int64_t{kRate} && size < kTimeCap * kRate;
+  auto bytes = static_cast<std::uint32_t>(shown && size > 0 ? size : 0);
+  std::uint32_t s = bytes / kRate;
   std::uint64_t time = kTwoDigits[s / 60] | ':' << 16 | std::uint64_t{kTwoDigits[s % 60]} << 24;
   std::uint64_t text = shown ? time : kCapped;
   std::memcpy(out, &text, 5);
@@ -239,10 +240,30 @@ std::int64_t ShownCount(std::string_view shown) {
   return count < 0 ? 0 : count;
 }
 
+// PlainDigitsValue of one to eight bytes, all at once: the digits are moved to the top of a
+// word with "0" below them, checked, and summed in pairs, fours and eights. Pre: as there.
+LORVANE_STEP bool EightDigitsValue(std::string_view text, std::int64_t& value) {
+  constexpr std::uint64_t kZeros = kEveryByte * '0';
+  constexpr std::uint64_t kHighNibbles = kEveryByte * 0xF0;
+  const std::size_t below = 8 * (8 - text.size());
+  std::uint64_t digits = LoadEight(text.data()) << below;
+  digits |= kZeros & ((std::uint64_t{1} << below) - 1);
+  bool plain = (digits & kHighNibbles) == kZeros &&
+               ((digits + kEveryByte * 6) & kHighNibbles) == kZeros;
+  if (!plain) return false;
+  digits -= kZeros;  // the first digit in the lowest byte
+  digits = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FF;
+  digits = (digits * 100 + (digits >> 16)) & 0x0000FFFF0000FFFF;
+  digits = (digits * 10000 + (digits >> 32)) & 0xFFFFFFFF;
+  value = static_cast<std::int64_t>(digits);
+  return true;
+}
+
 // The value of plain digits, as nearly every size and counter is written; false for any other
-// text, and for more digits than are sure to fit.
+// text, and for more digits than are sure to fit. Pre: 8 bytes from text.data() may be read.
 LORVANE_STEP bool PlainDigitsValue(std::string_view text, std::int64_t& value) {
   if (text.empty() || text.size() > 18) return false;
+  if (text.size() <= 8) return EightDigitsValue(text, value);
   value = 0;
   for (char c : text) {
     auto digit = static_cast<unsigned char>(c - '0');
@@ -260,6 +281,7 @@ LORVANE_STEP std::int64_t SizeValue(std::string_view size) {
 // The value of a counter's text as the list writes it ("0" filled).
 LORVANE_STEP std::int64_t CounterValue(std::string_view inside) {
   std::int64_t plain = 0;
+  if (inside.empty()) return 0;
   if (PlainDigitsValue(inside, plain)) return plain;
   if (inside.size() >= 3) return ShownCount(inside);
   std::array<char, 3> shown = {'0', '0', '0'};
