@@ -419,6 +419,41 @@ TEST(TransferTime, RatesAndCap) {
   EXPECT_EQ(lister::TransferTimes(" 202574").str().size(), 37u);
 }
 
+// The three rates at once give what each rate alone gives, at the edges of the cap and of
+// the division cut towards zero.
+TEST(TransferTimes, GiveTheTimeOfEachRate) {
+  for (std::int64_t size : {0LL, 231LL, 232LL, -231LL, -232LL, -1'000LL, 1'391'999LL, 1'392'000LL,
+                            9'899'999LL, 9'900'000LL, 13'499'999LL, 13'500'000LL, 3'221'225'472LL,
+                            9'223'372'036'854'775'807LL}) {
+    SCOPED_TRACE(size);
+    std::string expected = "(2k4-" + lister::TransferTime(size, 232).str() + " / 14k4-" +
+                           lister::TransferTime(size, 1650).str() + " / 19k2-" +
+                           lister::TransferTime(size, 2250).str() + ")";
+    EXPECT_EQ(lister::TransferTimes(ShortString(std::to_string(size))).str(), expected);
+  }
+}
+
+// Sizes and counters of every length count as the numbers they write; what is not a number
+// counts 0.
+TEST(ProcessAreaListing, SizesAndCountersOfEveryLength) {
+  ListingRun t;
+  t.dir.Write("FILES.BBS",
+              "A 7 01-01-96 [9] d\r\n"
+              "B 00000012 01-01-96 [0042] d\r\n"
+              "C 12345678 01-01-96 [12345678] d\r\n"
+              "D 99999999 01-01-96 d\r\n"
+              "E 123456789 01-01-96 [1x] d\r\n"
+              "F 1234567x 01-01-96 [-3] d\r\n"
+              "G +5 01-01-96 [] d\r\n"
+              "H $10 01-01-96 [7 d\r\n");
+  lister::AreaTotals totals;
+  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), "\\", 1, totals);
+  EXPECT_EQ(totals.Files, 8);
+  EXPECT_EQ(totals.Bytes, 7 + 12 + 12'345'678 + 99'999'999 + 123'456'789 + 5 + 16);
+  EXPECT_EQ(totals.Downloads, 9 + 42 + 12'345'678);
+  EXPECT_EQ(totals.DownloadedBytes, 9 * 7 + 42 * 12 + 12'345'678LL * 12'345'678);
+}
+
 struct WrapCase {
   std::string description;
   std::vector<std::string> lines;
