@@ -1,6 +1,8 @@
 #include "lister/new_file_window.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <string_view>
 
 namespace lister {
@@ -9,6 +11,8 @@ namespace {
 
 constexpr std::array<std::int64_t, 13> kDaysBeforeMonth = {0,   0,   31,  59,  90,  120, 151,
                                                           181, 212, 243, 273, 304, 334};
+
+static_assert(std::endian::native == std::endian::little);
 
 bool IsMonth(std::uint16_t month) { return month >= 1 && month <= 12; }
 
@@ -34,9 +38,26 @@ std::uint16_t DateGroup(std::string_view text, std::size_t pos) {
   return static_cast<std::uint16_t>(common::ParseIntOrZero(group));
 }
 
-bool IsPlainDate(std::string_view text) {
-  return text.size() == 8 && IsDigit(text[0]) && IsDigit(text[1]) && IsDigit(text[3]) &&
-         IsDigit(text[4]) && IsDigit(text[6]) && IsDigit(text[7]);
+// The three groups of "mm-dd-yy" (or "dd-mm-yy") in digits, as nearly every date is
+// written, read at once: false for any other text.
+bool PlainDateGroups(std::string_view text, std::uint16_t& first, std::uint16_t& second,
+                     std::uint16_t& year) {
+  if (text.size() != 8) return false;
+  constexpr std::uint64_t kDigitPlaces = 0xFFFF00FFFF00FFFF;  // all but the separators
+  constexpr std::uint64_t kZeros = 0x3030303030303030 & kDigitPlaces;
+  constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0 & kDigitPlaces;
+  constexpr std::uint64_t kSixes = 0x0606060606060606 & kDigitPlaces;
+  std::uint64_t bytes;
+  std::memcpy(&bytes, text.data(), sizeof bytes);
+  bytes &= kDigitPlaces;
+  if ((bytes & kHighNibbles) != kZeros || ((bytes + kSixes) & kHighNibbles) != kZeros) return false;
+  // Each byte the tens of its group times ten plus the next byte: the groups' values.
+  std::uint64_t digits = bytes - kZeros;
+  std::uint64_t pairs = digits * 10 + (digits >> 8);
+  first = static_cast<std::uint16_t>(pairs & 0xFF);
+  second = static_cast<std::uint16_t>((pairs >> 24) & 0xFF);
+  year = static_cast<std::uint16_t>((pairs >> 48) & 0xFF);
+  return true;
 }
 
 // The count of a date text at 00:00:00; false when it has no month.
@@ -44,12 +65,7 @@ bool DateCount(std::string_view text, bool monthFirst, std::int64_t& count) {
   std::uint16_t first = 0;
   std::uint16_t second = 0;
   std::uint16_t year = 0;
-  // "mm-dd-yy" or "dd-mm-yy" in digits, as nearly every date is written.
-  if (IsPlainDate(text)) {
-    first = static_cast<std::uint16_t>((text[0] - '0') * 10 + (text[1] - '0'));
-    second = static_cast<std::uint16_t>((text[3] - '0') * 10 + (text[4] - '0'));
-    year = static_cast<std::uint16_t>((text[6] - '0') * 10 + (text[7] - '0'));
-  } else {
+  if (!PlainDateGroups(text, first, second, year)) {
     first = DateGroup(text, 0);
     second = DateGroup(text, 3);
     year = DateGroup(text, 6);
