@@ -14,8 +14,7 @@ std::string RuntimeErrorReport(int error, IoLocation where) {
   return text;
 }
 
-void IoCheck(int error, IoLocation where) {
-  if (error == 0) return;
+void EndRunWithIoError(int error, IoLocation where) {
   throw RunEnded{error, RuntimeErrorReport(error, where)};
 }
 

@@ -29,8 +29,14 @@ constexpr std::uint16_t SourceFileId(std::string_view path) {
 // "Runtime error 002 at 1A2B:0045." followed by CR LF.
 std::string RuntimeErrorReport(int error, IoLocation where);
 
-// Returns when error is 0; otherwise throws RunEnded{error, report}.
-void IoCheck(int error, IoLocation where);
+// Throws RunEnded{error, report}.
+[[noreturn]] void EndRunWithIoError(int error, IoLocation where);
+
+// Returns when error is 0; otherwise ends the run. Inline, since every line of a list
+// passes through here and almost never fails.
+inline void IoCheck(int error, IoLocation where) {
+  if (error != 0) [[unlikely]] EndRunWithIoError(error, where);
+}
 
 }  // namespace common
 
