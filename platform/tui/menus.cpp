@@ -362,6 +362,13 @@ std::uint16_t TMenuBar::Execute() {
           if (i >= 0 && i == item_) choose(i);
         }
         break;
+      case evCommand:
+        // The status line has turned a key or a click into a command before the menu saw
+        // it: F10 (cmMenu) toggles the menu off; any other command (Alt-X) is for the
+        // views behind the menu, so the menu gives way and the command goes on.
+        done = true;
+        if (e.message.command != cmMenu) PutEvent(e);
+        break;
       default:
         break;
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/platform/tui/tui_harness.h"
 
 namespace tui_test {
@@ -61,6 +63,40 @@ TEST(MenuBar, AltLetterAltSpaceLettersAndEsc) {
   h.events->Key(kbF10).Text("s").Text("a");  // bar letter opens, item letter chooses
   h.events->Key(kbAltS).Text("x");
   EXPECT_EQ(RunApp(h), (std::vector<std::uint16_t>{cmSystem, cmAreas}));
+}
+
+// The status line turns keys into commands before the menu sees them; a command other than
+// cmMenu closes the menu and then reaches the program, F10 (cmMenu) only closes it.
+TEST(MenuBar, StatusLineCommandsWhileTheMenuRuns) {
+  struct Case {
+    const char* what;
+    std::function<void(EventQueue&)> input;  // given with the Setup menu pulled down
+  };
+  const Case cases[] = {
+      {"Alt-X", [](EventQueue& q) { q.Key(kbAltX); }},
+      {"click on Alt-X Exit", [](EventQueue& q) { q.Push(MouseEvent(evMouseDown, {3, 24})); }},
+      {"F10, then Alt-X", [](EventQueue& q) { q.Key(kbF10).Key(kbAltX); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    h.events->Key(kbAltS).Call([&] { EXPECT_NE(h.Row(2).find("System"), std::string::npos); });
+    c.input(*h.events);
+    EXPECT_NO_THROW(h.app->Run());  // a lost cmQuit runs the queue dry
+    EXPECT_TRUE(h.events->Empty());
+  }
+
+  Harness h;
+  h.events->Key(kbF10).Key(kbF10).Call([&] {
+    EXPECT_EQ(h.Cell(2, 0).attr, colors::kBarHot);  // the bar is no longer chosen
+    EXPECT_FALSE(h.app->MenuBar()->IsOpen());
+  });
+  h.events->Key(kbAltS).Key(kbF10).Call([&] {
+    EXPECT_EQ(h.Row(2).substr(0, 10), std::string(10, '\xB0'));  // pulled down menu gone
+    EXPECT_EQ(h.Cell(5, 0).attr, colors::kBarHot);
+  });
+  h.events->Key(kbAltX);
+  EXPECT_TRUE(RunApp(h).empty());
 }
 
 TEST(MenuBar, MouseOpensAndChooses) {
