@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -11,6 +13,7 @@
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
 
@@ -201,6 +204,59 @@ TEST_F(LorvaneRun, NormalRunShowsBannerAndClosingLineAndCreatesBothLists) {
   EXPECT_EQ(result.out.substr(result.out.size() - kClosingLine.size()), kClosingLine);
   EXPECT_EQ(result.out.find("ERROR"), std::string::npos) << result.out;
   EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"NEW.TXT", "SETUP.CFG", "all.txt"}));
+}
+
+// In a terminal the report comes after the screen has been given back: on the row below
+// row 25, in the terminal's own colours, with no closing line above it.
+TEST_F(LorvaneRun, RuntimeErrorInATerminalStandsBelowTheScreenInPlainColours) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  WriteSetup(SetupCfg().Name(kAllfiles, "ALL.TXT"));
+  const fs::path exitFile = dir_ / "exit";
+  // PROBOARD names a folder that does not exist: opening TIMELOG.PRO fails with error 3.
+  const std::string command = "cd " + testing_support::ShellQuote(work().string()) + " && env PROBOARD=" +
+                              testing_support::ShellQuote((dir_ / "nopb").string()) + " " +
+                              testing_support::ShellQuote(LORVANE_BINARY) + "; echo $? > " +
+                              testing_support::ShellQuote(exitFile.string());
+  testing_support::TmuxSession term(27, std::chrono::seconds(30));
+  term.Start("env -i PATH=/usr/bin:/bin PS1='e2e$ ' " + std::string(testing_support::kTmuxTerminalEnv) +
+             " /bin/sh");
+  ASSERT_TRUE(term.Poll([&] { return term.Rows()[0].rfind("e2e$", 0) == 0; })) << "no shell prompt";
+  term.Type(command);
+  term.Keys("Enter");
+  ASSERT_EQ(term.WaitForExitStatus(exitFile), 3) << term.Screen();
+  ASSERT_TRUE(term.WaitForRow(26, "e2e$")) << term.Screen();
+
+  const std::vector<std::string> rows = term.Rows();
+  EXPECT_EQ(rows[24].find_first_not_of(' '), std::string::npos) << rows[24];
+  EXPECT_TRUE(std::regex_match(rows[25], std::regex("Runtime error 003 at [0-9A-F]{4}:[0-9A-F]{4}\\.")))
+      << rows[25];
+  // capture-pane -e carries colours from row to row and writes only their changes: follow
+  // them up to the report's first character.
+  const std::string coloured = term.ColouredScreen();
+  const std::size_t report = coloured.find("Runtime error");
+  ASSERT_NE(report, std::string::npos) << coloured;
+  bool defaultFg = true;
+  bool defaultBg = true;
+  const std::regex sgr("\x1b\\[([0-9;]*)m");
+  for (auto it = std::sregex_iterator(coloured.begin(), coloured.begin() + static_cast<std::ptrdiff_t>(report), sgr);
+       it != std::sregex_iterator(); ++it) {
+    const std::string params = (*it)[1];
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t semi = params.find(';', start);
+      const std::string part = params.substr(start, semi == std::string::npos ? std::string::npos : semi - start);
+      const int v = part.empty() ? 0 : std::stoi(part);
+      if (v == 0) defaultFg = defaultBg = true;
+      if (v == 39 || (v >= 30 && v <= 38) || (v >= 90 && v <= 97)) defaultFg = v == 39;
+      if (v == 49 || (v >= 40 && v <= 48) || (v >= 100 && v <= 107)) defaultBg = v == 49;
+      if (semi == std::string::npos) break;
+      start = semi + 1;
+    }
+  }
+  EXPECT_TRUE(defaultFg && defaultBg) << "the report is drawn in the screen's colours";
+  // The list was created before ProBoard's files were read and got nothing.
+  ASSERT_TRUE(fs::exists(work() / "ALL.TXT"));
+  EXPECT_EQ(fs::file_size(work() / "ALL.TXT"), 0u);
 }
 
 }  // namespace
