@@ -14,7 +14,7 @@ struct TerminalUnavailable : std::runtime_error {
 };
 
 // Empty when a terminal UI can start; otherwise why not (one line, no newline): standard
-// input or output is not a terminal, or TERM is unset or unknown.
+// input or output is not a terminal, or TERM is unset, unknown or cannot place the cursor.
 std::string TerminalProblem();
 
 // The terminal as an event source. Start throws TerminalUnavailable when newterm fails.

@@ -277,8 +277,14 @@ std::string TerminalProblem() {
   if (term == nullptr || *term == 0) return "the terminal type is not known (TERM is not set)";
   int err = 0;
   if (setupterm(term, STDOUT_FILENO, &err) != OK) return std::string("cannot use the terminal type \"") + term + "\"";
+  // A full-screen program on a terminal that cannot place the cursor (TERM=dumb) would
+  // pile every screen on the last line, so such a type is as unusable as an unknown one.
+  char cupName[] = "cup";
+  const char* cup = tigetstr(cupName);
+  const bool canPlace = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
   del_curterm(cur_term);
   cur_term = nullptr;
+  if (!canPlace) return std::string("the terminal type \"") + term + "\" cannot place the cursor";
   return {};
 }
 

@@ -49,11 +49,12 @@ struct Folders {
 // can still be read.
 class SetupSession : public testing_support::TmuxSession {
  public:
-  explicit SetupSession(const Folders& f) : exitFile_(f.root / "work.exit") {
+  explicit SetupSession(const Folders& f, const std::string& terminalEnv = testing_support::kTmuxTerminalEnv)
+      : exitFile_(f.root / "work.exit") {
     using testing_support::ShellQuote;
     std::string command = "cd " + ShellQuote(f.work().string()) + " && env -i";
     for (const std::string& e : f.Env()) command += " " + ShellQuote(e);
-    command += std::string(" ") + testing_support::kTmuxTerminalEnv + " ESCDELAY=10 " + ShellQuote(SETUP_BINARY) +
+    command += " " + terminalEnv + " ESCDELAY=10 " + ShellQuote(SETUP_BINARY) +
                "; echo $? > " + ShellQuote(exitFile_.string()) + "; sleep 3600";
     std::filesystem::remove(exitFile_);
     Start(command);
@@ -281,6 +282,19 @@ TEST(SetupEndToEnd, AShortSetupCfgGivesTheTerminalBackThenReportsError100) {
   WAIT_FOR(s, "Runtime error 100 at ");
   EXPECT_EQ(s.Format("#{alternate_on}"), "0");
   EXPECT_EQ(f.Cfg(), shortCfg);
+}
+
+// A terminal type without cursor addressing cannot show the screen: the same start-up
+// failure as no terminal at all.
+TEST(SetupEndToEnd, ATerminalTypeThatCannotPlaceTheCursorEndsWithExitCode1) {
+  Folders f({"Games"});
+  const std::string cfg = setup_test::SampleCfg();
+  f.root.Write("work/SETUP.CFG", cfg);
+  SetupSession s(f, "TERM=dumb LANG=C.UTF-8");
+  EXPECT_EQ(s.WaitForExit(), 1);
+  WAIT_FOR(s, "Setup: the terminal UI cannot start: ");
+  EXPECT_EQ(s.Screen().find("Alt-X Exit"), std::string::npos) << s.Screen();
+  EXPECT_EQ(f.Cfg(), cfg);
 }
 
 // --- without a terminal -------------------------------------------------------------------
