@@ -491,3 +491,139 @@ TEST(WriteDescription, WrapsAt76) {
 }
 
 }  // namespace
+
+namespace {
+
+struct EdgeCase {
+  std::string listing;
+  std::vector<std::string> lines;  // the Allfiles list, each line without its CR LF
+  std::int64_t files;
+  std::int64_t bytes;
+  std::int64_t downloads;
+};
+
+std::ostream& operator<<(std::ostream& out, const EdgeCase& c) {
+  return out << '"' << c.listing.substr(0, 60) << "\" (" << c.listing.size() << " bytes)";
+}
+
+std::string Times(std::string_view at2k4, std::string_view at14k4, std::string_view at19k2) {
+  return "(2k4-" + std::string(at2k4) + " / 14k4-" + std::string(at14k4) + " / 19k2-" +
+         std::string(at19k2) + ")";
+}
+
+// Size format 1 at the edges of each field: sizes of 7, 8 and 9 characters, signed and hex
+// sizes, counters without an end, names and dates of other lengths, lines cut at 255 by the
+// reading and again as list lines, many blanks and NUL bytes in descriptions, a Ctrl-Z.
+TEST(ProcessAreaListing, EntryLinesAtTheEdgesOfTheirFields) {
+  const std::string none(kNoTime);
+  const std::string d = "01-01-96";
+  for (const EdgeCase& c : std::initializer_list<EdgeCase>{
+           {"A.ZIP 1234567 01-01-96 d\r\n",
+            {"A.ZIP" + Blanks(9) + "1234567  " + d + " [000] " + Times("88:41", "12:28", "09:08"),
+             kIndent + "d"},
+            1, 1'234'567, 0},
+           {"B 12345678 01-01-96 d\r\n",
+            {"B" + Blanks(13) + "12345678  " + d + " [000] " + Times("99:99", "99:99", "91:26"),
+             kIndent + "d"},
+            1, 12'345'678, 0},
+           {"C 123456789 01-01-96\r\n",
+            {"C" + Blanks(13) + "123456789  " + d + " [000] " + Times("99:99", "99:99", "99:99")},
+            1, 123'456'789, 0},
+           {"D +5 01-01-96\r\n", {"D" + Blanks(18) + "+5  " + d + " [000] " + none}, 1, 5, 0},
+           // Divisions cut towards zero: a size above minus the rate takes no second.
+           {"E -232 01-01-96\r\n",
+            {"E" + Blanks(16) + "-232  " + d + " [000] " + Times("99:99", "00:00", "00:00")},
+            1, -232, 0},
+           {"F -231 01-01-96\r\n", {"F" + Blanks(16) + "-231  " + d + " [000] " + none}, 1, -231, 0},
+           {"G -2250 01-01-96\r\n",
+            {"G" + Blanks(15) + "-2250  " + d + " [000] " + Times("99:99", "99:99", "99:99")},
+            1, -2'250, 0},
+           {"H $FF 01-01-96\r\n",
+            {"H" + Blanks(17) + "$FF  " + d + " [000] " + Times("00:01", "00:00", "00:00")},
+            1, 255, 0},
+           {"I $ 01-01-96\r\n", {"I" + Blanks(19) + "$  " + d + " [000] " + none}, 1, 0, 0},
+           {"J 9899999 01-01-96\r\n",
+            {"J" + Blanks(13) + "9899999  " + d + " [000] " + Times("99:99", "99:59", "73:19")},
+            1, 9'899'999, 0},
+           {"K 9900000 01-01-96\r\n",
+            {"K" + Blanks(13) + "9900000  " + d + " [000] " + Times("99:99", "99:99", "73:20")},
+            1, 9'900'000, 0},
+           {"L 1 01-01-96 [ desc\r\n",
+            {"L" + Blanks(19) + "1  " + d + " [000] " + none, kIndent + "desc"}, 1, 1, 0},
+           {"M 1 01-01-96 [] desc\r\n",
+            {"M" + Blanks(19) + "1  " + d + " [000] " + none, kIndent + "desc"}, 1, 1, 0},
+           {"N 1 01-01-96 [12 desc\r\n",
+            {"N" + Blanks(19) + "1  " + d + " [000] " + none, kIndent + "desc"}, 1, 1, 0},
+           {"O 1 01-01-96 [1234567890] desc\r\n",
+            {"O" + Blanks(19) + "1  " + d + " [1234567890] " + none, kIndent + "desc"}, 1, 1,
+            1'234'567'890},
+           {"VERYLONGNAME.ZIP 1 01-01-96\r\n",
+            {"VERYLONGNAME.ZIP" + Blanks(8) + "1  " + d + " [000] " + none}, 1, 1, 0},
+           {"P 1 1-1-96 d\r\n", {"P" + Blanks(19) + "1  1-1-96 [000] " + none, kIndent + "d"}, 1, 1, 0},
+           {"Q 1\r\n", {"Q" + Blanks(19) + "1   [000] " + none}, 1, 1, 0},
+           // 33 + 42 + 1 is 76: the second word joins; one blank more and it moves.
+           {"R 1 01-01-96 a" + Blanks(42) + "b\r\n",
+            {"R" + Blanks(19) + "1  " + d + " [000] " + none, kIndent + "a" + Blanks(42) + "b"}, 1,
+            1, 0},
+           {"S 1 01-01-96 a" + Blanks(43) + "b\r\n",
+            {"S" + Blanks(19) + "1  " + d + " [000] " + none, kIndent + "a", kIndent + "b"}, 1, 1,
+            0},
+           {"T 1 01-01-96 " + std::string(230, 'w') + "\r\n",
+            {"T" + Blanks(19) + "1  " + d + " [000] " + none, kIndent + std::string(223, 'w')}, 1,
+            1, 0},
+           // 260 bytes, of which the reading keeps 255: the counter closes the line; the
+           // entry is cut at 255 in the middle of its date.
+           {std::string(240, 'N') + " 1 01-01-96 [5] desc\r\n",
+            {std::string(240, 'N') + Blanks(8) + "1  01-0"}, 1, 1, 5},
+           {"+ " + std::string(253, 'x') + "\r\n", {kIndent + std::string(223, 'x')}, 0, 0, 0},
+           {"  | " + std::string(296, 'y') + "\r\n", {kIndent + std::string(223, 'y')}, 0, 0, 0},
+           {" " + std::string(299, 'z') + "\r\n", {" " + std::string(254, 'z')}, 0, 0, 0},
+           {std::string("I\0J 1 01-01-96 d\0e\r\n", 20),
+            {std::string("I\0J", 3) + Blanks(17) + "1  " + d + " [000] " + none,
+             kIndent + std::string("d\0e", 3)},
+            1, 1, 0},
+           {"K 1 01-01-96 ab\x1A" "cd\r\nL 2 01-01-96\r\n",
+            {"K" + Blanks(19) + "1  " + d + " [000] " + none, kIndent + "ab"}, 1, 1, 0},
+       }) {
+    SCOPED_TRACE(testing::PrintToString(c));
+    ListingRun t;
+    t.dir.Write("FILES.BBS", c.listing);
+    lister::AreaTotals totals;
+    lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), "\\", 1, totals);
+    std::string expected;
+    for (const std::string& line : c.lines) expected += line + "\r\n";
+    EXPECT_EQ(t.Allfiles(), expected);
+    EXPECT_EQ(totals.Files, c.files);
+    EXPECT_EQ(totals.Bytes, c.bytes);
+    EXPECT_EQ(totals.Downloads, c.downloads);
+    EXPECT_EQ(totals.DownloadedBytes, c.downloads * c.bytes);
+  }
+}
+
+// A new file whose entry is cut at 255 goes to both lists with the same bytes, the Newfiles
+// list framing it with the area's own boxes.
+TEST(ProcessAreaListing, CutEntryOfANewFileIsTheSameInBothLists) {
+  ListingRun t;
+  t.OpenNewfiles(7);
+  const std::string name(230, 'N');
+  t.dir.Write("FILES.BBS", name + " 1 05-23-96 [5] new  file\r\n");
+  lister::AreaTotals totals;
+  totals.AreaName = "Long area";
+  totals.AreaNumber = 5;
+  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), "\\", 1, totals);
+  const std::string entry = name + Blanks(8) + "1  05-23-96 [005]\r\n" + kIndent + "new  file\r\n";
+  EXPECT_EQ(t.Allfiles(), entry);
+  auto doubles = [](int n) { return std::string(static_cast<std::size_t>(n), '\xCD'); };
+  const std::string header =
+      "\r\n\xD5" + doubles(6) + "\xD1" + doubles(31) + "\xD1" + doubles(22) + "\xD1" + doubles(15) +
+      "\xB8\r\n\xB3 0005 \xB3 Long area" + Blanks(20) +
+      " \xB3 FileRequest Possible \xB3 Free Download \xB3\r\n\xC6" + doubles(6) + "\xCF" +
+      doubles(31) + "\xCF" + doubles(22) + "\xCF" + doubles(15) + "\xB5\r\n\r\n";
+  const std::string footer = "\r\n\xC6" + doubles(30) + "\xD1" + doubles(46) +
+                             "\xB5\r\n\xB3 0 kbytes in 1 files" + Blanks(9) + " \xB3 " + Blanks(10) +
+                             "0 downloaded kbytes in 5 downloads \xB3\r\n\xD4" + doubles(30) +
+                             "\xCF" + doubles(46) + "\xBE\r\n\r\n";
+  EXPECT_EQ(t.Newfiles(), header + entry + footer);
+}
+
+}  // namespace
