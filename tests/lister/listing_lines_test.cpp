@@ -627,3 +627,38 @@ TEST(ProcessAreaListing, CutEntryOfANewFileIsTheSameInBothLists) {
 }
 
 }  // namespace
+
+namespace {
+
+// Disk format at the widths of its fields: an empty file, a length of 7 digits, one of 8
+// written whole beside a name longer than 12, and dates on both sides of a century's end.
+TEST(ProcessAreaListing, DiskEntriesAtTheWidthsOfTheirFields) {
+  ListingRun t;
+  struct OnDisk {
+    const char* name;
+    std::uintmax_t length;
+    int year, month, day;
+  };
+  for (const OnDisk& f : {OnDisk{"ZERO.TXT", 0, 1996, 3, 5}, OnDisk{"SEVEN.ZIP", 1'234'567, 2000, 1, 1},
+                          OnDisk{"LONGERNAME.ZIP", 10'000'000, 1999, 12, 31}}) {
+    std::filesystem::path file = t.dir.Write(std::string("files/") + f.name, "");
+    std::filesystem::resize_file(file, f.length);
+    SetModified(file, f.year, f.month, f.day);
+  }
+  t.dir.Write("FILES.BBS", "ZERO.TXT\r\nSEVEN.ZIP [3]\r\nLONGERNAME.ZIP [12 desc\r\n");
+  lister::AreaTotals totals;
+  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), ShortString(t.Host("files")) + "\\", 0,
+                             totals);
+  EXPECT_EQ(t.Allfiles(),
+            Lines({"ZERO.TXT" + Blanks(12) + "0  05-03-96 [000] " + std::string(kNoTime),
+                   "SEVEN.ZIP" + Blanks(5) + "1234567  01-01-00 [003] " +
+                       Times("88:41", "12:28", "09:08"),
+                   "LONGERNAME.ZIP  10000000  31-12-99 [000] " + Times("99:99", "99:99", "74:04"),
+                   kIndent + "desc"}));
+  EXPECT_EQ(totals.Files, 3);
+  EXPECT_EQ(totals.Bytes, 1'234'567 + 10'000'000);
+  EXPECT_EQ(totals.Downloads, 3);
+  EXPECT_EQ(totals.DownloadedBytes, 3 * 1'234'567);
+}
+
+}  // namespace
