@@ -16,7 +16,12 @@ int CfgFiles::OpenRead(std::string_view dosName) { return reader_.OpenRead(paths
 int CfgFiles::Read(void* buffer, std::size_t count) { return reader_.Read(buffer, count); }
 int CfgFiles::CloseRead() { return reader_.Close(); }
 
-int CfgFiles::Create(std::string_view dosName) { return writer_.Create(paths_, dosName); }
+// The temporary file is made anew: a leftover of a crashed save, or a link that someone
+// planted under its name in a shared folder, is removed rather than written through.
+int CfgFiles::Create(std::string_view dosName) {
+  Unlink(dosName);
+  return writer_.CreateNew(paths_, dosName);
+}
 int CfgFiles::Write(const void* buffer, std::size_t count) { return writer_.Write(buffer, count); }
 int CfgFiles::Flush() { return writer_.Flush(); }
 int CfgFiles::CloseWrite() { return writer_.IsOpen() ? writer_.Close() : 0; }
@@ -41,6 +46,10 @@ int CfgFiles::Replace(std::string_view fromDosName, std::string_view toDosName) 
 
 void CfgFiles::Remove(std::string_view dosName) {
   CloseWrite();
+  Unlink(dosName);
+}
+
+void CfgFiles::Unlink(std::string_view dosName) {
   std::string host;
   if (paths_.ResolveExisting(dosName, host) == 0) ::unlink(host.c_str());
 }

@@ -38,6 +38,8 @@ class CfgFiles {
   dos::PathResolver& paths_;
 
  private:
+  void Unlink(std::string_view dosName);
+
   dos::BinaryFile reader_;
   dos::BinaryFile writer_;
 };

@@ -22,6 +22,9 @@ class BinaryFile {
   // fails here, so "can be opened" means what it says for FileExists and the disk look-ups.
   int OpenRead(PathResolver& paths, std::string_view dosPath);
   int Create(PathResolver& paths, std::string_view dosPath);  // created or emptied, write only
+  // A file that must not exist yet (a temporary file): an entry of that name, a link
+  // included, is never followed or reused: it gives error 5.
+  int CreateNew(PathResolver& paths, std::string_view dosPath);
   bool IsOpen() const { return mode_ != Mode::kClosed; }
 
   int Read(void* buffer, std::size_t count);  // 100 when fewer than count bytes arrive

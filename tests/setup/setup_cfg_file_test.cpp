@@ -122,6 +122,29 @@ TEST(SetupCfgFile, SaveWithoutAFileCreatesOneOf9006Bytes) {
   EXPECT_EQ(TempDir::Read(dir / "SETUP.CFG"), expected);
 }
 
+// In a folder others can write to, a link planted under the temporary file's name must not
+// make the save write through it.
+TEST(SetupCfgFile, SaveDoesNotWriteThroughALinkAtTheTemporaryName) {
+  TempDir dir;
+  CurrentDir here(dir.path());
+  const std::string victim = "precious file\r\n";
+  dir.Write("VICTIM.TXT", victim);
+  std::filesystem::create_symlink(dir / "VICTIM.TXT", dir / setup::TemporaryCfgName());
+  dos::PathResolver paths;
+  common::SetupSettings settings;
+  common::SetNameText(settings.AllfilesFileName, "ALL.TXT");
+  common::AreaIncludeSet set;
+  setup::CfgFiles files(paths);
+  setup::SaveSetupCfg(files, settings, set);
+
+  EXPECT_EQ(TempDir::Read(dir / "VICTIM.TXT"), victim);
+  std::string saved = TempDir::Read(dir / "SETUP.CFG");
+  ASSERT_EQ(saved.size(), 9006u);
+  EXPECT_EQ(saved.substr(0, 8), std::string("\x07" "ALL.TXT"));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / "SETUP.CFG"));
+  EXPECT_EQ(DirectoryEntries(dir), (std::vector<std::string>{"SETUP.CFG", "VICTIM.TXT"}));
+}
+
 TEST(SetupCfgFile, SaveReplacesAFileWhoseNameDiffersInCase) {
   TempDir dir;
   dir.Write("setup.cfg", std::string(9006, 'x'));
