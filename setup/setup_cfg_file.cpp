@@ -49,9 +49,10 @@ void CfgFiles::Remove(std::string_view dosName) {
   Unlink(dosName);
 }
 
+// By the name's place, not by what it points at, so a dangling link goes too.
 void CfgFiles::Unlink(std::string_view dosName) {
   std::string host;
-  if (paths_.ResolveExisting(dosName, host) == 0) ::unlink(host.c_str());
+  if (paths_.ResolveForCreate(dosName, host) == 0) ::unlink(host.c_str());
 }
 
 namespace {

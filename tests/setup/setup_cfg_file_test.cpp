@@ -145,6 +145,18 @@ TEST(SetupCfgFile, SaveDoesNotWriteThroughALinkAtTheTemporaryName) {
   EXPECT_EQ(DirectoryEntries(dir), (std::vector<std::string>{"SETUP.CFG", "VICTIM.TXT"}));
 }
 
+TEST(SetupCfgFile, ADanglingLinkAtTheTemporaryNameDoesNotStopTheSave) {
+  TempDir dir;
+  CurrentDir here(dir.path());
+  std::filesystem::create_symlink(dir / "NOWHERE.TXT", dir / setup::TemporaryCfgName());
+  dos::PathResolver paths;
+  setup::CfgFiles files(paths);
+  setup::SaveSetupCfg(files, common::SetupSettings{}, common::AreaIncludeSet{});
+  EXPECT_EQ(TempDir::Read(dir / "SETUP.CFG"), std::string(9006, '\0'));
+  EXPECT_FALSE(std::filesystem::exists(dir / "NOWHERE.TXT"));
+  EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"SETUP.CFG"});
+}
+
 TEST(SetupCfgFile, SaveReplacesAFileWhoseNameDiffersInCase) {
   TempDir dir;
   dir.Write("setup.cfg", std::string(9006, 'x'));
