@@ -494,12 +494,11 @@ void ProcessAreaListing(RunState& run, const ShortString& listingPath, const Sho
 
   dos::TextReader listing;
   IO_CHECK(listing.Open(run.paths, listingPath.view()));
+  std::string_view line;
+  bool gotLine = false;
   for (;;) {
-    bool atEnd = false;
-    IO_CHECK(listing.AtEnd(atEnd));
-    if (atEnd) break;
-    std::string_view line;
-    IO_CHECK(listing.ReadLineView(line));
+    IO_CHECK(listing.NextLineView(line, gotLine));
+    if (!gotLine) break;
     // The reader's lines are padded lines.
     if (sizeDateInListing == 1) {
       ProcessPaddedLineFromListing(run, line, totals, newfilesTotals, newfilesHeaderWritten,

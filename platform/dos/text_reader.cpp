@@ -14,8 +14,6 @@
 namespace dos {
 namespace {
 constexpr std::size_t kReadBufferSize = 64 * 1024;
-constexpr char kCr = 13;
-constexpr char kLf = 10;
 constexpr char kCtrlZ = 26;
 }  // namespace
 
@@ -130,6 +128,16 @@ int TextReader::ReadLineView(std::string_view& line) {
   std::copy(spanning_.begin(), spanning_.end(), spanningView_.begin());
   line = {spanningView_.data(), spanning_.size()};
   return err;
+}
+
+int TextReader::NextLineViewSlow(std::string_view& line, bool& gotLine) {
+  line = {};
+  gotLine = false;
+  bool atEnd = false;
+  if (int err = AtEnd(atEnd)) return err;
+  if (atEnd) return kOk;
+  gotLine = true;
+  return ReadLineView(line);
 }
 
 int TextReader::Close() {

@@ -5,10 +5,12 @@
 // file; the end of the file ends the last line with or without a CR.
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_error.h"
 #include "platform/dos/path_resolver.h"
 
 namespace dos {
@@ -34,9 +36,32 @@ class TextReader {
   // ReadLine without a copy of the line where it can be had: line stays valid until the
   // next call on this reader.
   int ReadLineView(std::string_view& line);
+  // AtEnd and ReadLineView in one call: gotLine is false, and line empty, at the end. A line
+  // whose CR and the byte after it are in the buffer, with no Ctrl-Z before it, is had
+  // without a call, as nearly every line of a large file is.
+  int NextLineView(std::string_view& line, bool& gotLine) {
+    std::size_t stop = ctrlZ_ < end_ ? ctrlZ_ : end_;
+    if (pos_ < stop) {
+      const char* start = buffer_.data() + pos_;
+      if (const void* cr = std::memchr(start, kCr, stop - pos_)) {
+        auto span = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+        std::size_t next = pos_ + span + 1;
+        if (next < end_) {
+          line = {start, span < kMaxLine ? span : kMaxLine};
+          pos_ = buffer_[next] == kLf ? next + 1 : next;
+          gotLine = true;
+          return kOk;
+        }
+      }
+    }
+    return NextLineViewSlow(line, gotLine);
+  }
   int Close();
 
  private:
+  static constexpr char kCr = 13;
+  static constexpr char kLf = 10;
+  int NextLineViewSlow(std::string_view& line, bool& gotLine);
   int Fill();
   int fd_ = -1;
   std::vector<char> buffer_;

@@ -26,9 +26,21 @@ void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name << ": " << dos
 
 const std::string k255(255, 'x');
 
+// Lines of many lengths over three buffers, so that every way a line can meet a refill comes.
+LineCase ManyLinesOverRefills() {
+  LineCase c{"ManyLinesOverRefills", "", {}};
+  for (std::size_t i = 0; c.bytes.size() < 3 * 64 * 1024; ++i) {
+    std::string line(i % 97, static_cast<char>('a' + i % 26));
+    c.bytes += line + (i % 3 == 0 ? "\r" : "\r\n");
+    c.lines.push_back(line);
+  }
+  return c;
+}
+
 std::vector<LineCase> Cases() {
   const std::size_t kBuf = 64 * 1024;  // the reader's buffer: pieces that straddle a refill
   return {
+      ManyLinesOverRefills(),
       {"Empty", "", {}},
       {"NoLineEnd", "abc", {"abc"}},
       {"CrLf", "abc\r\n", {"abc"}},
@@ -115,6 +127,43 @@ TEST_P(LineRules, ReadLineViewGivesTheSameLinesWithReadableBytesAfterThem) {
   for (const auto& l : c.lines) wanted.push_back(Escaped(l));
   EXPECT_EQ(shown, wanted);
   EXPECT_EQ(reader.Close(), 0);
+}
+
+// The one call per line gives the same lines as the two, the same readable bytes after them,
+// and at the end no line, again and again.
+TEST_P(LineRules, NextLineViewGivesTheSameLinesAndThenNone) {
+  const LineCase& c = GetParam();
+  TempDir tmp;
+  tmp.Write("LIST.TXT", c.bytes);
+  dos::PathResolver paths(FakeEnv({{"LORVANE_DRIVE_C", tmp.str()}}));
+  dos::TextReader reader;
+  ASSERT_EQ(reader.Open(paths, "C:\\LIST.TXT"), 0);
+  std::vector<std::string> shown, wanted;
+  for (;;) {
+    std::string_view line;
+    bool gotLine = false;
+    ASSERT_EQ(reader.NextLineView(line, gotLine), 0);
+    if (!gotLine) {
+      EXPECT_TRUE(line.empty());
+      break;
+    }
+    std::string after(line.data() + line.size(), dos::TextReader::kReadableAfterLine);
+    EXPECT_EQ(after.size(), dos::TextReader::kReadableAfterLine);
+    shown.push_back(Escaped(std::string(line)));
+    ASSERT_LE(shown.size(), c.lines.size() + 1) << "runaway";
+  }
+  for (const auto& l : c.lines) wanted.push_back(Escaped(l));
+  EXPECT_EQ(shown, wanted);
+  std::string_view line = "junk";
+  bool gotLine = true;
+  EXPECT_EQ(reader.NextLineView(line, gotLine), 0);
+  EXPECT_FALSE(gotLine);
+  bool atEnd = false;
+  EXPECT_EQ(reader.AtEnd(atEnd), 0);
+  EXPECT_TRUE(atEnd);
+  EXPECT_EQ(reader.Close(), 0);
+  EXPECT_EQ(reader.NextLineView(line, gotLine), dos::kFileNotOpen);
+  EXPECT_FALSE(gotLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(TextFiles, LineRules, ::testing::ValuesIn(Cases()),
