@@ -421,25 +421,29 @@ bool ContinuationText(std::string_view line, std::string_view& text) {
   return true;
 }
 
-// Empty and continuation lines; true when the line was one of them. Pre: a padded line.
-bool ProcessPlainLine(RunState& run, std::string_view line) {
+// An empty or continuation line. Pre: a padded line.
+void WritePlainLine(RunState& run, std::string_view line) {
   if (line.empty()) {
     IO_CHECK(run.allfiles.WriteLine({}));
-    return true;
+    return;
   }
-  if (line[0] == ' ' || line[0] == '+') {
-    std::string_view text;
-    if (!ContinuationText(line, text)) {
-      IO_CHECK(run.allfiles.WriteLine(line));
-      return true;
-    }
-    char* at = nullptr;
-    IO_CHECK(run.allfiles.Reserve(at));
-    char* end = EndLine(at, PutPiece<kLargestStep>(PutBlanks(at, kIndent.size()), text));
-    IO_CHECK(run.allfiles.Commit(static_cast<std::size_t>(end - at)));
-    return true;
+  std::string_view text;
+  if (!ContinuationText(line, text)) {
+    IO_CHECK(run.allfiles.WriteLine(line));
+    return;
   }
-  return false;
+  char* at = nullptr;
+  IO_CHECK(run.allfiles.Reserve(at));
+  char* end = EndLine(at, PutPiece<kLargestStep>(PutBlanks(at, kIndent.size()), text));
+  IO_CHECK(run.allfiles.Commit(static_cast<std::size_t>(end - at)));
+}
+
+// Empty and continuation lines; true when the line was one of them. Most lines are entries,
+// which the first byte tells without a call. Pre: a padded line.
+LORVANE_STEP bool ProcessPlainLine(RunState& run, std::string_view line) {
+  if (!line.empty() && line[0] != ' ' && line[0] != '+') [[likely]] return false;
+  WritePlainLine(run, line);
+  return true;
 }
 
 // Pre for both: a padded line.
