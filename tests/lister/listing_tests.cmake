@@ -3,6 +3,7 @@ add_executable(lister_listing_tests
   ${CMAKE_CURRENT_LIST_DIR}/new_file_window_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/listing_lines_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real_listings_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/listing_differential_test.cpp
 )
 target_link_libraries(lister_listing_tests PRIVATE lorvane_lister lorvane_test_support GTest::gtest_main)
 target_compile_definitions(lister_listing_tests PRIVATE
