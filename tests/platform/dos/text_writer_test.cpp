@@ -80,17 +80,41 @@ TEST_F(Writer, DiskFullIsError101FromFlushWriteAndClose) {
   EXPECT_EQ(big.Write(std::string(2 * dos::TextWriter::kBufferSize, 'x')), dos::kDiskWriteError);
 }
 
+// Makes the disk "full" at a known byte while it lives; a failed assertion cannot leave the
+// limit behind for the tests after it.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    if (getrlimit(RLIMIT_FSIZE, &saved_) != 0) return;
+    rlimit low = saved_;
+    low.rlim_cur = limit;
+    active_ = setrlimit(RLIMIT_FSIZE, &low) == 0;
+  }
+  ~FileSizeLimit() { Lift(); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  bool Active() const { return active_; }
+  void Lift() {
+    if (active_) setrlimit(RLIMIT_FSIZE, &saved_);
+    active_ = false;
+    if (previousHandler_ != SIG_ERR) std::signal(SIGXFSZ, previousHandler_);
+    previousHandler_ = SIG_ERR;
+  }
+
+ private:
+  void (*previousHandler_)(int);
+  rlimit saved_{};
+  bool active_ = false;
+};
+
 // A file size limit makes the disk "full" at a known byte: the write that crosses it is
 // taken in part, the next one fails.
 TEST_F(Writer, AfterAFailedWriteWhatTheDiskTookStaysAndNothingIsAdded) {
   constexpr rlim_t kLimit = 10000;
   const std::string line = std::string(98, 'x') + "\r\n";
-  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit low = saved;
-  low.rlim_cur = kLimit;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+  FileSizeLimit full(kLimit);
+  ASSERT_TRUE(full.Active());
   int firstError = 0;
   {
     dos::TextWriter out;
@@ -98,8 +122,7 @@ TEST_F(Writer, AfterAFailedWriteWhatTheDiskTookStaysAndNothingIsAdded) {
     for (int i = 0; i < 200 && firstError == 0; ++i) firstError = out.Write(line);
     EXPECT_EQ(out.WriteLine("after the failure"), dos::kDiskWriteError);
   }  // the destructor must not write again
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  full.Lift();
 
   EXPECT_EQ(firstError, dos::kDiskWriteError);
   std::string written = Contents("FULL.TXT");
@@ -161,12 +184,8 @@ TEST_F(Writer, CommittedTextArrivesAsWrittenTextWould) {
 TEST_F(Writer, AfterAFailedCommitWhatTheDiskTookStays) {
   constexpr rlim_t kLimit = 10000;
   const std::string line = std::string(98, 'x') + "\r\n";
-  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit low = saved;
-  low.rlim_cur = kLimit;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+  FileSizeLimit full(kLimit);
+  ASSERT_TRUE(full.Active());
   int firstError = 0;
   {
     dos::TextWriter out;
@@ -179,8 +198,7 @@ TEST_F(Writer, AfterAFailedCommitWhatTheDiskTookStays) {
       firstError = out.Commit(line.size());
     }
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  full.Lift();
 
   EXPECT_EQ(firstError, dos::kDiskWriteError);
   std::string expected;
