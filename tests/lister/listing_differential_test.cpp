@@ -17,6 +17,7 @@
 #include "lister/listing_lines.h"
 #include "tests/lister/listing_fixture.h"
 #include "tests/lister/reference_listing.h"
+#include "tests/support/file_times.h"
 
 namespace {
 
@@ -102,17 +103,7 @@ const std::vector<PoolFile> kPool = {
     {"a-long-file-name.tar.gz", {202'574, 1, 7, 2026}},
 };
 
-void SetModifiedNoon(const std::filesystem::path& file, int year, int month, int day) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = 12;
-  local.tm_isdst = -1;
-  utimbuf times{};
-  times.actime = times.modtime = std::mktime(&local);
-  ASSERT_EQ(utime(file.c_str(), &times), 0) << file;
-}
+using testing_support::SetModifiedNoon;
 
 // ---- pieces of listing lines -------------------------------------------------------------
 

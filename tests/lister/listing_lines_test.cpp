@@ -13,6 +13,7 @@
 #include "lister/area_walk.h"
 #include "lister/listing_fields.h"
 #include "tests/lister/listing_fixture.h"
+#include "tests/support/file_times.h"
 
 namespace {
 
@@ -26,18 +27,7 @@ constexpr std::string_view kNoTime = "(2k4-00:00 / 14k4-00:00 / 19k2-00:00)";
 
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
-// Sets a file's modification time to noon of a local date.
-void SetModified(const std::filesystem::path& file, int year, int month, int day) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = 12;
-  local.tm_isdst = -1;
-  utimbuf times{};
-  times.actime = times.modtime = std::mktime(&local);
-  ASSERT_EQ(utime(file.c_str(), &times), 0);
-}
+using testing_support::SetModifiedNoon;
 
 TEST(ProcessAreaListing, WorkedExampleOfSizeFormat1) {
   ListingRun t;
@@ -154,9 +144,9 @@ TEST(ProcessAreaListing, FileOnDiskGivesLengthAndDayFirstDate) {
   ListingRun t;
   t.OpenNewfiles(7);
   std::filesystem::path file = t.dir.Write("files/HERE.ZIP", std::string(1234, 'h'));
-  SetModified(file, 1996, 3, 5);
+  SetModifiedNoon(file, 1996, 3, 5);
   std::filesystem::path today = t.dir.Write("files/Today.Txt", std::string(232 * 61 + 5, 't'));
-  SetModified(today, 1996, 5, 23);
+  SetModifiedNoon(today, 1996, 5, 23);
   // Names are matched on disk without regard to case and written as the listing has them.
   t.dir.Write("FILES.BBS", "here.zip Old one\r\n"
                            "TODAY.TXT [3] New one\r\n");
@@ -192,7 +182,7 @@ TEST(ProcessAreaListing, SparseFileOfThreeGibibytesShowsItsWholeLength) {
   ListingRun t;
   std::filesystem::path big = t.dir.Write("files/BIG.ISO", "");
   std::filesystem::resize_file(big, 3ULL << 30);
-  SetModified(big, 2026, 12, 22);
+  SetModifiedNoon(big, 2026, 12, 22);
   t.dir.Write("FILES.BBS", "BIG.ISO [2] Disc image\r\n");
   lister::AreaTotals totals;
   lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), ShortString(t.Host("files")) + "\\", 0,
@@ -643,7 +633,7 @@ TEST(ProcessAreaListing, DiskEntriesAtTheWidthsOfTheirFields) {
                           OnDisk{"LONGERNAME.ZIP", 10'000'000, 1999, 12, 31}}) {
     std::filesystem::path file = t.dir.Write(std::string("files/") + f.name, "");
     std::filesystem::resize_file(file, f.length);
-    SetModified(file, f.year, f.month, f.day);
+    SetModifiedNoon(file, f.year, f.month, f.day);
   }
   t.dir.Write("FILES.BBS", "ZERO.TXT\r\nSEVEN.ZIP [3]\r\nLONGERNAME.ZIP [12 desc\r\n");
   lister::AreaTotals totals;
