@@ -9,6 +9,7 @@
 #include "common/io_check.h"
 #include "common/text_helpers.h"
 #include "lister/listing_lines.h"
+#include "lister/run_observer.h"
 #include "platform/console/pc_colours.h"
 
 namespace lister {
@@ -175,10 +176,20 @@ void WalkAreas(RunState& run) {
         common::CStringToText(record.ListingPath, sizeof record.ListingPath - 1);
     const ShortString fileDir =
         common::AddBackslash(common::CStringToText(record.FilePath, sizeof record.FilePath - 1));
+    if (run.observer != nullptr) {
+      ObservedArea area;
+      area.number = totals.AreaNumber;
+      area.name = totals.AreaName.view();
+      area.listingPath = listingPath.view();
+      area.fileDir = fileDir.view();
+      area.sizeDateInListing = record.SizeDateInListing == 1;
+      run.observer->OnAreaStart(area);
+    }
     WriteAreaHeader(run.allfiles, totals);
     ProcessAreaListing(run, listingPath, fileDir, record.SizeDateInListing, totals);
     WriteAreaFooter(run.allfiles, totals);
     WriteProgressEnd(totals);
+    if (run.observer != nullptr) run.observer->OnAreaEnd(totals);
     AddAreaTotals(run.stats, totals);
   });
 }

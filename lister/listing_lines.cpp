@@ -14,6 +14,7 @@
 #include "lister/listing_fields.h"
 #include "lister/new_file_window.h"
 #include "lister/run_log.h"
+#include "lister/run_observer.h"
 #include "platform/dos/binary_file.h"
 #include "platform/dos/text_reader.h"
 
@@ -402,6 +403,20 @@ void WriteEntry(RunState& run, const EntryFields& f, bool monthFirst, AreaTotals
     AddToTotals(newfilesTotals, size, count);
   }
   AddToTotals(totals, size, count);
+  if (run.observer != nullptr) [[unlikely]] {
+    ObservedEntry observed;
+    observed.name = f.name;
+    observed.size = size;
+    // Only a disk look-up writes "MISSING"; in a listing it is just a size word.
+    observed.missing = !monthFirst && f.size == "MISSING";
+    observed.dateText = f.date;
+    observed.date = EntryCalendarDate(f.date, monthFirst);
+    observed.downloads = count;
+    observed.description = f.description;
+    observed.isNew = isNew;
+    observed.lineNumber = run.listingLine;
+    run.observer->OnEntry(observed);
+  }
 }
 
 // The text a continuation line keeps after its mark; false when the line stays as written.
@@ -430,12 +445,16 @@ void WritePlainLine(RunState& run, std::string_view line) {
   std::string_view text;
   if (!ContinuationText(line, text)) {
     IO_CHECK(run.allfiles.WriteLine(line));
+    if (run.observer != nullptr) run.observer->OnContinuation(line, run.listingLine);
     return;
   }
   char* at = nullptr;
   IO_CHECK(run.allfiles.Reserve(at));
   char* end = EndLine(at, PutPiece<kLargestStep>(PutBlanks(at, kIndent.size()), text));
-  IO_CHECK(run.allfiles.Commit(static_cast<std::size_t>(end - at)));
+  std::size_t length = static_cast<std::size_t>(end - at);
+  // The view of the line as written, without its CR LF, before Commit may move the buffer.
+  if (run.observer != nullptr) run.observer->OnContinuation({at, length - 2}, run.listingLine);
+  IO_CHECK(run.allfiles.Commit(length));
 }
 
 // Empty and continuation lines; true when the line was one of them. Most lines are entries,
@@ -500,9 +519,11 @@ void ProcessAreaListing(RunState& run, const ShortString& listingPath, const Sho
   IO_CHECK(listing.Open(run.paths, listingPath.view()));
   std::string_view line;
   bool gotLine = false;
+  run.listingLine = 0;
   for (;;) {
     IO_CHECK(listing.NextLineView(line, gotLine));
     if (!gotLine) break;
+    ++run.listingLine;
     // The reader's lines are padded lines.
     if (sizeDateInListing == 1) {
       ProcessPaddedLineFromListing(run, line, totals, newfilesTotals, newfilesHeaderWritten,

@@ -31,6 +31,33 @@ bool OtherDateCount(std::string_view text, bool monthFirst, std::int64_t& count)
 
 }  // namespace new_file_window_detail
 
+CalendarDate EntryCalendarDate(std::string_view dateText, bool monthFirst) {
+  using namespace new_file_window_detail;
+  std::uint16_t first = 0;
+  std::uint16_t second = 0;
+  std::uint16_t yy = 0;
+  if (!PlainDateGroups(dateText, first, second, yy)) {
+    first = DateGroup(dateText, 0);
+    second = DateGroup(dateText, 3);
+    yy = DateGroup(dateText, 6);
+  }
+  std::uint16_t month = monthFirst ? first : second;
+  std::uint16_t day = monthFirst ? second : first;
+  // The same 16-bit year as the window counts, so a date is new exactly when it looks new.
+  int year = static_cast<std::uint16_t>(1900 + yy);
+  if (year < 1970) year += 100;
+  CalendarDate date;
+  if (!IsMonth(month) || day < 1) return date;
+  static constexpr std::uint8_t kMonthDays[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day > kMonthDays[month] || (month == 2 && day == 29 && !leap)) return date;
+  date.valid = true;
+  date.year = static_cast<std::uint16_t>(year);
+  date.month = static_cast<std::uint8_t>(month);
+  date.day = static_cast<std::uint8_t>(day);
+  return date;
+}
+
 std::int64_t DateTimeToSeconds(const common::DateTimeRecord& when) {
   return new_file_window_detail::DayCount(when.Year, when.Month, when.Day) +
          std::int64_t{when.Hour} * 3'600 + std::int64_t{when.Minute} * 60 +

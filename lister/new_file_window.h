@@ -10,6 +10,17 @@
 
 namespace lister {
 
+// A date of an entry on the calendar, its year read as the window reads it (a two-digit year
+// of 70-99 is 19yy, 00-69 is 20yy); valid is false for a text that names no day of the
+// calendar ("??-??-??", a month outside 1..12, a day its month does not have).
+struct CalendarDate {
+  bool valid = false;
+  std::uint16_t year = 0;
+  std::uint8_t month = 0;
+  std::uint8_t day = 0;
+};
+CalendarDate EntryCalendarDate(std::string_view dateText, bool monthFirst);
+
 // Seconds count of a date and time (365-day years, day term Day * 86400), 64-bit.
 std::int64_t DateTimeToSeconds(const common::DateTimeRecord& when);
 

@@ -8,6 +8,7 @@
 #include "lister/load_settings.h"
 #include "lister/proboard_data.h"
 #include "lister/request_list.h"
+#include "lister/run_observer.h"
 
 namespace lister {
 
@@ -16,9 +17,11 @@ void RunLister(RunState& run) {
   common::DrawFrame();
   LoadSettings(run);
   ReadProBoardData(run);
+  if (run.observer != nullptr) run.observer->OnRunStart(run);
   WriteListHeads(run);
   WalkAreas(run);
   WriteListTails(run);
+  if (run.observer != nullptr) run.observer->OnRunEnd(run);
   CloseLists(run);
   WriteAnsiStatistics(run);
   WriteRequestList(run);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "lister/new_file_window.h"
 #include "lister/run_state.h"
 
 namespace lister {
@@ -22,23 +23,13 @@ struct ObservedArea {
   bool sizeDateInListing = false;     // the listing states sizes and dates itself
 };
 
-// A date of an entry as the new-file window reads it: year is four digits (a two-digit year
-// of 70-99 is 19yy, 00-69 is 20yy); valid is false for a date that is not a date (a missing
-// file's "??-??-??", a month outside 1..12, text that is not digits).
-struct ObservedDate {
-  bool valid = false;
-  std::uint16_t year = 0;
-  std::uint8_t month = 0;
-  std::uint8_t day = 0;
-};
-
 // One file entry of the Allfiles list.
 struct ObservedEntry {
   std::string_view name;         // as the listing writes it, unpadded
   std::int64_t size = 0;         // bytes, as the totals count them (0 when missing)
   bool missing = false;          // disk format: the file is not on disk (shown "MISSING")
   std::string_view dateText;     // the date field of the list entry, as written there
-  ObservedDate date;
+  CalendarDate date;             // the date field on the calendar
   std::int64_t downloads = 0;    // as the totals count them
   std::string_view description;  // the rest of the entry line, before wrapping
   bool isNew = false;            // written to the Newfiles list too

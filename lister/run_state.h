@@ -14,6 +14,8 @@ namespace lister {
 
 using common::ShortString;
 
+class RunObserver;
+
 // Sizes, counters and totals are 64-bit: on Linux areas pass 2 GiB and counters 65,535.
 struct SystemStats {
   ShortString ProBoardDir;
@@ -53,6 +55,12 @@ struct RunState {
   dos::TextWriter newfiles;
   SystemStats stats;
   bool logHeaderWritten = false;
+
+  // Who takes the run's facts besides the lists (exports, the check of the file base); none
+  // unless the command line asks for one.
+  RunObserver* observer = nullptr;
+  // 1-based number of the listing line being processed, for the observer.
+  std::uint32_t listingLine = 0;
 
   bool HasNewfiles() const { return settings.NewfilesFileName.length != 0; }
 };

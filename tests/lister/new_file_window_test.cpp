@@ -147,3 +147,49 @@ TEST(IsNewFile, ShortTextsReadTheCharactersThatExist) {
 }
 
 }  // namespace
+
+namespace {
+
+struct CalendarCase {
+  std::string text;
+  bool monthFirst;
+  bool valid;
+  int year, month, day;
+};
+void PrintTo(const CalendarCase& c, std::ostream* os) {
+  *os << '"' << c.text << '"' << (c.monthFirst ? " month first" : " day first");
+}
+
+class EntryCalendarDate : public ::testing::TestWithParam<CalendarCase> {};
+
+TEST_P(EntryCalendarDate, ReadsTheYearAsTheWindowCountsIt) {
+  const CalendarCase& c = GetParam();
+  lister::CalendarDate date = lister::EntryCalendarDate(c.text, c.monthFirst);
+  ASSERT_EQ(date.valid, c.valid);
+  if (!c.valid) return;
+  EXPECT_EQ(date.year, c.year);
+  EXPECT_EQ(date.month, c.month);
+  EXPECT_EQ(date.day, c.day);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, EntryCalendarDate,
+    ::testing::Values(CalendarCase{"02-01-93", true, true, 1993, 2, 1},
+                      CalendarCase{"02-01-93", false, true, 1993, 1, 2},
+                      CalendarCase{"12-31-99", true, true, 1999, 12, 31},
+                      CalendarCase{"01-01-70", true, true, 1970, 1, 1},
+                      CalendarCase{"01-01-00", true, true, 2000, 1, 1},
+                      CalendarCase{"12-31-69", true, true, 2069, 12, 31},
+                      CalendarCase{"02-29-96", true, true, 1996, 2, 29},
+                      CalendarCase{"02-29-00", true, true, 2000, 2, 29},
+                      CalendarCase{"02-29-95", true, false, 0, 0, 0},
+                      CalendarCase{"04-31-95", true, false, 0, 0, 0},
+                      CalendarCase{"00-10-95", true, false, 0, 0, 0},
+                      CalendarCase{"13-10-95", true, false, 0, 0, 0},
+                      CalendarCase{"10-00-95", true, false, 0, 0, 0},
+                      CalendarCase{"?\?-?\?-?\?", false, false, 0, 0, 0},
+                      // Not plain digits: the groups are read as the window reads them.
+                      CalendarCase{"1-2-95", true, false, 0, 0, 0},
+                      CalendarCase{"01/02/95", true, true, 1995, 1, 2}));
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "lister/run_observer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lister/area_walk.h"
+#include "tests/lister/walk_fixture.h"
+#include "tests/support/file_times.h"
+
+namespace {
+
+using walk_test::AreaRecord;
+using walk_test::WalkRun;
+
+// Writes down every call as one line, so a test compares the whole sequence at once.
+struct RecordingObserver : lister::RunObserver {
+  void OnAreaStart(const lister::ObservedArea& a) override {
+    calls.push_back("area " + std::to_string(a.number) + " " + std::string(a.name) + " " +
+                    std::string(a.listingPath) + " " + std::string(a.fileDir) +
+                    (a.sizeDateInListing ? " listing" : " disk"));
+  }
+  void OnEntry(const lister::ObservedEntry& e) override {
+    std::string date = e.date.valid ? std::to_string(e.date.year) + "/" +
+                                          std::to_string(e.date.month) + "/" +
+                                          std::to_string(e.date.day)
+                                    : "none";
+    calls.push_back("entry " + std::string(e.name) + " " + std::to_string(e.size) +
+                    (e.missing ? " missing " : " ") + std::string(e.dateText) + " " + date + " " +
+                    std::to_string(e.downloads) + " [" + std::string(e.description) + "]" +
+                    (e.isNew ? " new" : "") + " line " + std::to_string(e.lineNumber));
+  }
+  void OnContinuation(std::string_view text, std::uint32_t line) override {
+    calls.push_back("more [" + std::string(text) + "] line " + std::to_string(line));
+  }
+  void OnAreaEnd(const lister::AreaTotals& t) override {
+    calls.push_back("end " + std::to_string(t.AreaNumber) + " " + std::to_string(t.Files) + " " +
+                    std::to_string(t.Bytes) + " " + std::to_string(t.Downloads));
+  }
+  std::vector<std::string> calls;
+};
+
+TEST(RunObserver, SeesEveryIncludedAreaAndEntryAsTheListsTakeThem) {
+  WalkRun w;  // the clock stands at 6 March 1995
+  w.OpenAllfiles();
+  if (w.run.newfiles.Create(w.paths, "NEWFILES.TXT") != 0) FAIL();
+  common::SetNameText(w.run.settings.NewfilesFileName, "NEWFILES.TXT");
+  w.run.settings.DaysInNewfiles = 10;
+  w.dir.Write("A1.LST",
+              "ONE.ZIP 600 03-01-95 [7] First  file\r\n"
+              "\r\n"
+              "+ more of it\r\n"
+              "   as written\r\n"
+              "OLD.ZIP 9 13-01-95 Bad month\r\n");
+  w.dir.Write("A3.LST", "DISK.ZIP [2] On disk\r\nGONE.ZIP Not there\r\n");
+  w.dir.Write("FILES/DISK.ZIP", std::string(2048, 'd'));
+  testing_support::SetModifiedNoon(w.dir / "FILES/DISK.ZIP", 1994, 12, 31);
+  w.WriteAreas(AreaRecord("One", "A1.LST", "C:\\ONE") + AreaRecord("Skipped", "A2.LST", "C:\\") +
+               AreaRecord("Three", "A3.LST", "C:\\FILES", 0));
+  common::SetAreaIncluded(w.run.includeSet, 1);
+  common::SetAreaIncluded(w.run.includeSet, 3);
+  RecordingObserver seen;
+  w.run.observer = &seen;
+
+  lister::WalkAreas(w.run);
+
+  const std::string indent(32, ' ');
+  const std::vector<std::string> expected = {
+      "area 1 One A1.LST C:\\ONE\\ listing",
+      "entry ONE.ZIP 600 03-01-95 1995/3/1 7 [First  file] new line 1",
+      "more [" + indent + "more of it] line 3",
+      "more [   as written] line 4",
+      "entry OLD.ZIP 9 13-01-95 none 0 [Bad month] line 5",
+      "end 1 2 609 7",
+      "area 3 Three A3.LST C:\\FILES\\ disk",
+      "entry DISK.ZIP 2048 31-12-94 1994/12/31 2 [On disk] line 1",
+      "entry GONE.ZIP 0 missing ?\?-?\?-?\? none 0 [Not there] line 2",
+      "end 3 2 2048 2",
+  };
+  EXPECT_EQ(seen.calls, expected);
+}
+
+}  // namespace
