@@ -35,6 +35,8 @@ int BannerColumn(std::size_t length) {
   return (console::TextConsole::kWidth - static_cast<int>(length)) / 2;
 }
 
+void DrawClosingLine(const ShortString& name, const ShortString& version);
+
 }  // namespace
 
 ConsoleContext& CurrentConsole() {
@@ -65,9 +67,10 @@ void FatalError(const ShortString& message, bool withClosingLine) {
   screen.Write("\r\n");
   if (withClosingLine) {
     ConsoleContext& context = CurrentConsole();
-    ClosingLine(context.programName, context.programVersion);
+    DrawClosingLine(context.programName, context.programVersion);
   }
-  throw RunEnded{0, ""};
+  // A reported failure must not look like success to cron, an event script or `set -e`.
+  throw RunEnded{kExitFatalError, ""};
 }
 
 void StartBanner(const ShortString& name, const ShortString& version) {
@@ -131,7 +134,9 @@ std::uint16_t ElapsedSeconds(std::int32_t elapsedTicks) {
   return static_cast<std::uint16_t>(seconds);
 }
 
-void ClosingLine(const ShortString& name, const ShortString& version) {
+namespace {
+
+void DrawClosingLine(const ShortString& name, const ShortString& version) {
   ConsoleContext& context = CurrentConsole();
   console::TextConsole& screen = *context.console;
   screen.Window(1, 1, console::TextConsole::kWidth, console::TextConsole::kHeight);
@@ -147,6 +152,12 @@ void ClosingLine(const ShortString& name, const ShortString& version) {
   WriteColoured(kBlack, front);
   WriteColoured(kRed, name + " " + version);
   WriteColoured(kBlack, back);
+}
+
+}  // namespace
+
+void ClosingLine(const ShortString& name, const ShortString& version) {
+  DrawClosingLine(name, version);
   throw RunEnded{0, ""};
 }
 

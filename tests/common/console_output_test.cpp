@@ -138,7 +138,7 @@ TEST(FatalError, LongMessageWrapsInsideTheProgressWindow) {
   const std::string message(80, 'm');  // 90 characters with the prefix
 
   common::RunEnded end = Ending([&] { common::FatalError(ShortString(message), false); });
-  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_EQ(end.exitCode, 1);
   EXPECT_EQ(end.report, "");
 
   // Window row 1 stays empty; the line takes all 72 columns of row 2 and 18 of row 3.
@@ -179,7 +179,7 @@ TEST(FatalError, WorksOnThePlainConsoleAndShowsTheClosingLineWhenAsked) {
   HeadlessConsole screen(clock);  // no banner, no frame: Setup's case
 
   common::RunEnded end = Ending([&] { common::FatalError("Cannot find PROBOARD", true); });
-  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_EQ(end.exitCode, 1);
   EXPECT_EQ(Row(screen, 2).substr(0, 30), "\xFE ERROR : Cannot find PROBOARD" );
   EXPECT_NE(Row(screen, 25).find("Thank you for using Lorvane"), std::string::npos);
   EXPECT_EQ(screen.transcript(), "\n\xE2\x96\xA0 ERROR : Cannot find PROBOARD\nThank you for using Lorvane " +

@@ -98,7 +98,7 @@ TEST(CopyFileLines, MissingFileEndsTheRunWithItsNameAndTheClosingLine) {
     common::CopyFileLines(paths, ShortString(missing), out);
     FAIL() << "CopyFileLines returned";
   } catch (const common::RunEnded& end) {
-    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_EQ(end.exitCode, 1);
     EXPECT_EQ(end.report, "");
   }
   EXPECT_EQ(screen.transcript(), "\n\xE2\x96\xA0 ERROR : Cannot open file for input: \"" + missing +

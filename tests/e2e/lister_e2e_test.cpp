@@ -503,7 +503,7 @@ TEST(FooterFailure, EndsAfterTheStatisticsBoxAndWritesNothingMore) {
   b.Write("work/Lorvane.LOG", oldLog);
 
   auto result = b.Run("2026-12-22 10:30:00");
-  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.exitCode, 1) << result.err;
   EXPECT_EQ(result.out, Banner("Tuesday, 22-12-2026 at 10:30") + Progress(1, "Only Area", 4, 2) +
                             ErrorLines("Cannot open file for input: \"NOFOOT.TXT\"") + kClosing);
 

@@ -94,7 +94,7 @@ const std::string kMonday = "Monday, 6-3-1995 at 9:05";
 
 TEST_F(LorvaneRun, WithoutSetupCfgCreatesNothing) {
   auto result = Run();
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, BannerLine(kMonday) + ErrorLines("Cannot find SETUP.CFG") + kClosingLine);
   EXPECT_TRUE(WorkFiles().empty());
 }
@@ -153,7 +153,7 @@ TEST_F(LorvaneRun, SettingsFailuresEndWithTheirMessage) {
     fs::create_directories(work());
     WriteSetup(c.cfg);
     auto result = Run();
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, BannerLine(kMonday) + ErrorLines(c.message) + kClosingLine);
     EXPECT_EQ(WorkFiles(), c.filesAfter);
   }
@@ -163,7 +163,7 @@ TEST_F(LorvaneRun, FailedNewfilesLeavesAnEmptiedAllfilesList) {
   dir_.Write("work/ALL.TXT", "the list of an earlier run\r\n");
   WriteSetup(SetupCfg().Name(kAllfiles, "ALL.TXT").Name(kNewfiles, "NODIR\\NEW.TXT"));
   auto result = Run();
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 1);
   ASSERT_TRUE(fs::exists(work() / "ALL.TXT"));
   EXPECT_EQ(fs::file_size(work() / "ALL.TXT"), 0u);
 }
@@ -174,7 +174,7 @@ TEST_F(LorvaneRun, FatalErrorKeepsWhatTheListsWereGiven) {
   constexpr std::size_t kNewfilesHeader = 409;
   WriteSetup(SetupCfg().Name(kAllfiles, "ALL.TXT").Name(kNewfiles, "NEW.TXT").Name(kNewfilesHeader, "NOHEAD.TXT"));
   auto result = Run();
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, BannerLine(kMonday) + ErrorLines("Cannot open file for input: \"NOHEAD.TXT\"") +
                             kClosingLine);
   ASSERT_TRUE(fs::exists(work() / "ALL.TXT"));

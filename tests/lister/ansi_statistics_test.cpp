@@ -163,7 +163,7 @@ TEST(AnsiStatistics, FileThatCannotBeCreatedEndsTheRunWithItsName) {
   f.SetName(f.run.settings.AnsiFileName, "NODIR/STATS.ANS");
   auto ended = ExpectRunEnd([&] { lister::WriteAnsiStatistics(f.run); });
   ASSERT_TRUE(ended.has_value());
-  EXPECT_EQ(ended->exitCode, 0);
+  EXPECT_EQ(ended->exitCode, 1);
   const std::string& shown = f.screen.transcript();
   EXPECT_NE(shown.find("ERROR : Cannot create the ANSI FileName: \"" + f.Host("NODIR/STATS.ANS") + "\""),
             std::string::npos)

@@ -162,7 +162,7 @@ TEST(ListBanners, MissingHeaderFileEndsTheRunBeforeAnythingIsWritten) {
 
   auto ended = ExpectRunEnd([&] { lister::WriteListHeads(f.run); });
   ASSERT_TRUE(ended.has_value());
-  EXPECT_EQ(ended->exitCode, 0);
+  EXPECT_EQ(ended->exitCode, 1);
   EXPECT_NE(f.screen.transcript().find("ERROR : Cannot open file for input: \"" + f.Host("MISSING.HDR") + "\""),
             std::string::npos)
       << f.screen.transcript();
@@ -180,7 +180,7 @@ TEST(ListBanners, MissingFooterFileFailsAfterTheStatisticsBox) {
 
   auto ended = ExpectRunEnd([&] { lister::WriteListTails(f.run); });
   ASSERT_TRUE(ended.has_value());
-  EXPECT_EQ(ended->exitCode, 0);
+  EXPECT_EQ(ended->exitCode, 1);
   EXPECT_NE(f.screen.transcript().find("ERROR : Cannot open file for input: \"" + f.Host("GONE.FTR") + "\""),
             std::string::npos)
       << f.screen.transcript();

@@ -153,7 +153,7 @@ TEST(ProBoardData, MissingOrEmptyVariableIsAFatalError) {
     if (value != nullptr) w.env["PROBOARD"] = value;
     auto ended = walk_test::ExpectRunEnd([&] { lister::ReadProBoardData(w.run); });
     ASSERT_TRUE(ended.has_value());
-    EXPECT_EQ(ended->exitCode, 0);
+    EXPECT_EQ(ended->exitCode, 1);
     EXPECT_EQ(ended->report, "");
     const std::string& text = w.screen.transcript();
     EXPECT_NE(text.find(std::string(walk_test::kErrorMark) +

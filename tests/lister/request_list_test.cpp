@@ -61,7 +61,7 @@ TEST(RequestList, ListThatCannotBeCreatedIsAFatalError) {
   w.WriteAreas(AreaRecord("Utilities", "U.LST", "C:\\FILES\\UTIL"));
   auto ended = walk_test::ExpectRunEnd([&] { lister::WriteRequestList(w.run); });
   ASSERT_TRUE(ended.has_value());
-  EXPECT_EQ(ended->exitCode, 0);
+  EXPECT_EQ(ended->exitCode, 1);
   EXPECT_EQ(ended->report, "");
   const std::string& text = w.screen.transcript();
   EXPECT_EQ(text.rfind("\n" + std::string(walk_test::kErrorMark) +

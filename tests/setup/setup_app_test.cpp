@@ -108,7 +108,7 @@ TEST(SetupStart, WithoutProboardEndsOnThePlainConsoleBeforeTheScreen) {
     app.Init();
     FAIL() << "Init returned";
   } catch (const common::RunEnded& end) {
-    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_EQ(end.exitCode, 1);
     EXPECT_EQ(end.report, "");
   }
   EXPECT_EQ(console.transcript(), "\n\xE2\x96\xA0 ERROR : Cannot find the PROBOARD environment variable\n");

@@ -312,7 +312,7 @@ testing_support::ProgramResult RunWithoutTerminal(const Folders& f, const std::v
 TEST(SetupWithoutTerminal, NoProboardReportsOnThePlainConsole) {
   Folders f;
   testing_support::ProgramResult result = RunWithoutTerminal(f, {});
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, "\n\xE2\x96\xA0 ERROR : Cannot find the PROBOARD environment variable\n");
 }
 

@@ -1,0 +1,124 @@
+// The exit status of both built programs for every way a run can end: 0 after a normal
+// run, 1 after every reported error (its message and closing line still shown), the error
+// number after a runtime error, and 1 for Setup without a usable terminal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kErrorMark = "\n\xE2\x96\xA0 ERROR : ";  // the transcript's CP437 0xFE
+const std::string kClosing = "Thank you for using ";
+
+// SETUP.CFG offsets of the name fields a case sets.
+constexpr std::size_t kAllfiles = 0, kNewfiles = 81, kAnsi = 166, kAllHeader = 247, kFreq = 733;
+
+std::string Cfg(const std::vector<std::pair<std::size_t, std::string>>& names, std::size_t size = 9006) {
+  std::string bytes(size, '\0');
+  for (const auto& [offset, text] : names) {
+    bytes[offset] = static_cast<char>(text.size());
+    bytes.replace(offset + 1, text.size(), text);
+  }
+  return bytes;
+}
+
+// A folder holding a work folder and the smallest ProBoard system a whole run gets through.
+class Board {
+ public:
+  Board() {
+    fs::create_directories(work());
+    std::string config(1390, '\0');
+    const std::string userDir = pb().string();
+    config.replace(239, userDir.size(), userDir);
+    config.replace(1354, 8, "EXIT BBS");
+    root_.Write("pb/TIMELOG.PRO", std::string(345, '\0'));
+    root_.Write("pb/CONFIG.PRO", config);
+    root_.Write("pb/USERSPB.BBS", "");
+    root_.Write("pb/FILECFG.PRO", "");
+  }
+  fs::path work() const { return root_ / "work"; }
+  fs::path pb() const { return root_ / "pb"; }
+  void Setup(const std::string& bytes) const { root_.Write("work/SETUP.CFG", bytes); }
+
+ private:
+  testing_support::TempDir root_;
+};
+
+struct ExitCase {
+  const char* title;
+  const char* binary;
+  std::function<void(const Board&)> prepare;
+  bool withProboard;
+  int exitCode;
+  std::string errorMessage;  // the reported error on standard output; empty: none
+  bool closingLine;
+  bool stderrLine;  // one line on standard error, nothing on standard output
+};
+
+TEST(ExitCodes, EveryEndOfBothPrograms) {
+  const auto cfg = [](std::vector<std::pair<std::size_t, std::string>> names) {
+    return [names](const Board& b) { b.Setup(Cfg(names)); };
+  };
+  const ExitCase cases[] = {
+      {"normal run", LORVANE_BINARY, cfg({{kAllfiles, "ALL.TXT"}}), true, 0, "", true, false},
+      {"no SETUP.CFG", LORVANE_BINARY, [](const Board&) {}, true, 1, "Cannot find SETUP.CFG", true, false},
+      {"no Allfiles name", LORVANE_BINARY, cfg({{kNewfiles, "NEW.TXT"}}), true, 1,
+       "Allfiles FileName not specified", true, false},
+      {"Allfiles cannot be created", LORVANE_BINARY, cfg({{kAllfiles, "NODIR\\ALL.TXT"}}), true, 1,
+       "Cannot create the Allfiles FileName: \"NODIR\\ALL.TXT\"", true, false},
+      {"Newfiles cannot be created", LORVANE_BINARY, cfg({{kAllfiles, "ALL.TXT"}, {kNewfiles, "NODIR\\NEW.TXT"}}),
+       true, 1, "Cannot create the Newfiles FileName: \"NODIR\\NEW.TXT\"", true, false},
+      {"no PROBOARD for the lists", LORVANE_BINARY, cfg({{kAllfiles, "ALL.TXT"}}), false, 1,
+       "Cannot find the PROBOARD environment variable", true, false},
+      {"header file missing", LORVANE_BINARY, cfg({{kAllfiles, "ALL.TXT"}, {kAllHeader, "NOHEAD.TXT"}}), true, 1,
+       "Cannot open file for input: \"NOHEAD.TXT\"", true, false},
+      {"ANSI file cannot be created", LORVANE_BINARY, cfg({{kAllfiles, "ALL.TXT"}, {kAnsi, "NODIR\\STATS.ANS"}}),
+       true, 1, "Cannot create the ANSI FileName: \"NODIR\\STATS.ANS\"", true, false},
+      {"Freqlist cannot be created", LORVANE_BINARY, cfg({{kAllfiles, "ALL.TXT"}, {kFreq, "NODIR\\FREQ.LST"}}),
+       true, 1, "Cannot create the FrontDoor Freqlist: \"NODIR\\FREQ.LST\"", true, false},
+      {"short SETUP.CFG is a runtime error", LORVANE_BINARY,
+       [](const Board& b) { b.Setup(Cfg({{kAllfiles, "ALL.TXT"}}, 9005)); }, true, 100, "", false, false},
+      {"no PROBOARD for Setup", SETUP_BINARY, [](const Board&) {}, false, 1,
+       "Cannot find the PROBOARD environment variable", false, false},
+      {"Setup without a terminal", SETUP_BINARY, cfg({{kAllfiles, "ALL.TXT"}}), true, 1, "", false, true},
+  };
+  for (const ExitCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    Board b;
+    c.prepare(b);
+    testing_support::ProgramRun run;
+    run.binary = c.binary;
+    run.workDir = b.work();
+    // Standard output is a file here, so neither program sees a terminal.
+    run.env = testing_support::FakeTimeEnvironment("2026-12-22 10:30:00");
+    run.env.push_back("TERM=xterm");
+    if (c.withProboard) run.env.push_back("PROBOARD=" + b.pb().string());
+    const testing_support::ProgramResult result = testing_support::RunProgram(run);
+    EXPECT_EQ(result.signal, 0) << result.err;
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
+
+    if (c.errorMessage.empty()) {
+      EXPECT_EQ(result.out.find(kErrorMark), std::string::npos) << result.out;
+    } else {
+      EXPECT_NE(result.out.find(kErrorMark + c.errorMessage + "\n"), std::string::npos) << result.out;
+    }
+    EXPECT_EQ(result.out.find(kClosing) != std::string::npos, c.closingLine) << result.out;
+    if (c.stderrLine) {
+      EXPECT_EQ(result.out, "");
+      ASSERT_FALSE(result.err.empty());
+      EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    } else {
+      EXPECT_EQ(result.err, "");
+    }
+  }
+}
+
+}  // namespace
