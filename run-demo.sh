@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 tools/ensure_packages.sh build
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build/release -j "$(nproc)" --target Lorvane Setup make_sample_bbs
+cmake --build build/release -j "$(nproc)" --target lorvane lorvane-setup make_sample_bbs
 
 sample=$PWD/out/sample-bbs
 rm -rf "$sample"
@@ -16,7 +16,7 @@ eval "$(build/release/tools/make_sample_bbs "$sample" | grep '^export ')"
 repo=$PWD
 cd "$sample"
 status=0
-"$repo/build/release/lister/Lorvane" || status=$?
+"$repo/build/release/lister/lorvane" || status=$?
 
 echo
 echo "== Lorvane ended with exit code $status; in $sample it wrote:"
@@ -28,4 +28,4 @@ echo
 echo "== View the lists:   iconv -f CP437 -t UTF-8 $sample/NEWFILES.TXT | less"
 echo "== The ANSI screen:  iconv -f CP437 -t UTF-8 $sample/FILESTAT.ANS"
 echo "== Edit the sample's settings with Setup (full screen; Alt-X leaves and asks to save):"
-echo "   cd $sample && LORVANE_DRIVE_C='$sample' PROBOARD='C:\\PB' $repo/build/release/setup/Setup"
+echo "   cd $sample && LORVANE_DRIVE_C='$sample' PROBOARD='C:\\PB' $repo/build/release/setup/lorvane-setup"

@@ -45,9 +45,9 @@ fi
 if [ -z "$build" ]; then
   build="$repo/build-bench"
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" --target Lorvane make_sample_bbs -j4 >/dev/null
+  cmake --build "$build" --target lorvane make_sample_bbs -j4 >/dev/null
 fi
-lorvane=$(find "$build" -type f -name Lorvane -perm -u+x | head -n1)
+lorvane=$(find "$build" -type f -name lorvane -perm -u+x | head -n1)
 maker=$(find "$build" -type f -name make_sample_bbs -perm -u+x | head -n1)
 [ -n "$lorvane" ] && [ -n "$maker" ] || { echo "run_bench: Lorvane or make_sample_bbs not built in $build" >&2; exit 2; }
 

@@ -1,6 +1,6 @@
 // Setup on a FILECFG.PRO of 65,535 named areas, the most area numbers allow.
 //
-//   setup_bench [path/to/Setup]
+//   setup_bench [path/to/lorvane-setup]
 //
 // In process (headless, the toolkit's event queue): loading and the first drawn screen,
 // then All, None, Ins and Del in the Areas dialog, each timed up to the redrawn screen.

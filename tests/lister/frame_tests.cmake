@@ -10,6 +10,6 @@ gtest_discover_tests(lister_frame_tests)
 add_executable(sample_bbs_tests ${CMAKE_CURRENT_LIST_DIR}/sample_bbs_test.cpp)
 target_link_libraries(sample_bbs_tests PRIVATE lorvane_dos lorvane_test_support GTest::gtest_main)
 target_compile_definitions(sample_bbs_tests PRIVATE
-  SAMPLE_BBS_BINARY="$<TARGET_FILE:make_sample_bbs>" LORVANE_BINARY="$<TARGET_FILE:Lorvane>")
-add_dependencies(sample_bbs_tests make_sample_bbs Lorvane)
+  SAMPLE_BBS_BINARY="$<TARGET_FILE:make_sample_bbs>" LORVANE_BINARY="$<TARGET_FILE:lorvane>")
+add_dependencies(sample_bbs_tests make_sample_bbs lorvane)
 gtest_discover_tests(sample_bbs_tests)
