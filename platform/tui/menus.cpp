@@ -233,147 +233,147 @@ std::uint16_t TMenuBar::ExecuteMenu(int title, bool open) {
   return Execute();
 }
 
+void TMenuBar::SelectFirstItem() {
+  item_ = -1;
+  const TMenuItem& t = menu_.items[static_cast<std::size_t>(title_)];
+  if (t.subMenu == nullptr) return;
+  int d = t.subMenu->deflt;
+  if (d >= 0 && d < static_cast<int>(t.subMenu->items.size()) && Choosable(t.subMenu->items[static_cast<std::size_t>(d)])) {
+    item_ = d;
+  } else {
+    StepItem(1);
+  }
+}
+
+void TMenuBar::OpenTitle(int title) {
+  title_ = title;
+  open_ = true;
+  SelectFirstItem();
+}
+
+void TMenuBar::Choose(int index) {
+  const TMenuItem& t = menu_.items[static_cast<std::size_t>(title_)];
+  if (t.subMenu == nullptr) {
+    Finish(t.command);  // a title without a menu is an item of its own
+    return;
+  }
+  if (index < 0 || index >= static_cast<int>(t.subMenu->items.size())) return;
+  const TMenuItem& it = t.subMenu->items[static_cast<std::size_t>(index)];
+  if (Choosable(it)) Finish(it.command);
+}
+
+void TMenuBar::Finish(std::uint16_t command) {
+  result_ = command;
+  done_ = true;
+}
+
 std::uint16_t TMenuBar::Execute() {
   running_ = true;
-  auto firstItem = [this] {
-    item_ = -1;
-    const TMenuItem& t = menu_.items[static_cast<std::size_t>(title_)];
-    if (t.subMenu == nullptr) return;
-    int d = t.subMenu->deflt;
-    if (d >= 0 && d < static_cast<int>(t.subMenu->items.size()) && Choosable(t.subMenu->items[static_cast<std::size_t>(d)])) {
-      item_ = d;
-    } else {
-      StepItem(1);
-    }
-  };
-  firstItem();
-  int n = static_cast<int>(menu_.items.size());
-  bool done = false;
-  std::uint16_t result = 0;
-  auto choose = [&](int index) {
-    const TMenuItem& t = menu_.items[static_cast<std::size_t>(title_)];
-    if (t.subMenu == nullptr) {
-      result = t.command;  // a title without a menu is an item of its own
-      done = true;
-      return;
-    }
-    if (index < 0 || index >= static_cast<int>(t.subMenu->items.size())) return;
-    const TMenuItem& it = t.subMenu->items[static_cast<std::size_t>(index)];
-    if (!Choosable(it)) return;
-    result = it.command;
-    done = true;
-  };
+  done_ = false;
+  result_ = 0;
+  SelectFirstItem();
   struct Running {
     bool& running;
     bool& open;
     ~Running() { running = false; open = false; }
   } guard{running_, open_};
-  while (!done) {
+  while (!done_) {
     TEvent e;
     GetEvent(e);
     switch (e.what) {
-      case evKeyDown: {
-        std::uint16_t k = e.keyDown.keyCode;
-        std::uint8_t alt = GetAltChar(k);
-        int t = TitleWithLetter(menu_, alt);
-        if (t >= 0) {
-          title_ = t;
-          open_ = true;
-          firstItem();
-          break;
-        }
-        switch (k) {
-          case kbEsc:
-            if (open_) open_ = false; else done = true;
-            break;
-          case kbF10:
-            done = true;
-            break;
-          case kbLeft:
-          case kbRight:
-            title_ = ((title_ + (k == kbLeft ? -1 : 1)) % n + n) % n;
-            firstItem();
-            break;
-          case kbDown:
-            if (!open_) open_ = true; else StepItem(1);
-            break;
-          case kbUp:
-            if (!open_) open_ = true; else StepItem(-1);
-            break;
-          case kbHome:
-            if (open_) { item_ = -1; StepItem(1); }
-            break;
-          case kbEnd:
-            if (open_) { item_ = 0; StepItem(-1); }
-            break;
-          case kbEnter:
-            if (!open_ && menu_.items[static_cast<std::size_t>(title_)].subMenu != nullptr) open_ = true;
-            else choose(item_);
-            break;
-          default: {
-            std::uint8_t c = UpperByte(e.keyDown.charCode);
-            if (c != 0 && open_) {
-              const TMenu& m = *menu_.items[static_cast<std::size_t>(title_)].subMenu;
-              for (int i = 0; i < static_cast<int>(m.items.size()); ++i) {
-                if (Choosable(m.items[static_cast<std::size_t>(i)]) && HotKey(m.items[static_cast<std::size_t>(i)].name) == c) {
-                  item_ = i;
-                  choose(i);
-                  break;
-                }
-              }
-            } else if (c != 0) {
-              int tt = TitleWithLetter(menu_, c);
-              if (tt >= 0) {
-                title_ = tt;
-                open_ = true;
-                firstItem();
-              }
-            } else if (std::uint16_t cmd = HotKeyCommand(k, menu_)) {
-              result = cmd;
-              done = true;
-            }
-            break;
-          }
-        }
+      case evKeyDown:
+        MenuKey(e.keyDown.keyCode, e.keyDown.charCode);
         break;
-      }
-      case evMouseDown: {
-        int t = TitleAt(e.mouse.where);
-        if (t >= 0) {
-          if (t == title_ && open_) {
-            open_ = false;
-          } else {
-            title_ = t;
-            open_ = true;
-            firstItem();
-          }
-        } else if (open_ && PullDownBounds().Contains(e.mouse.where)) {
-          int i = ItemAt(e.mouse.where);
-          const TMenu& m = *menu_.items[static_cast<std::size_t>(title_)].subMenu;
-          if (i >= 0 && Choosable(m.items[static_cast<std::size_t>(i)])) item_ = i;
-        } else if (!MouseInView(e.mouse.where)) {
-          done = true;
-        }
+      case evMouseDown:
+        MenuMouseDown(e.mouse.where);
         break;
-      }
       case evMouseUp:
-        if (open_) {
-          int i = ItemAt(e.mouse.where);
-          if (i >= 0 && i == item_) choose(i);
-        }
+        MenuMouseUp(e.mouse.where);
         break;
       case evCommand:
         // The status line has turned a key or a click into a command before the menu saw
         // it: F10 (cmMenu) toggles the menu off; any other command (Alt-X) is for the
         // views behind the menu, so the menu gives way and the command goes on.
-        done = true;
+        Finish(0);
         if (e.message.command != cmMenu) PutEvent(e);
         break;
       default:
         break;
     }
   }
-  return result;
+  return result_;
+}
+
+void TMenuBar::MenuKey(std::uint16_t k, std::uint8_t charCode) {
+  const int n = static_cast<int>(menu_.items.size());
+  if (int t = TitleWithLetter(menu_, GetAltChar(k)); t >= 0) {
+    OpenTitle(t);
+    return;
+  }
+  switch (k) {
+    case kbEsc:
+      if (open_) open_ = false; else Finish(0);
+      return;
+    case kbF10:
+      Finish(0);
+      return;
+    case kbLeft:
+    case kbRight:
+      title_ = ((title_ + (k == kbLeft ? -1 : 1)) % n + n) % n;
+      SelectFirstItem();
+      return;
+    case kbDown:
+      if (!open_) open_ = true; else StepItem(1);
+      return;
+    case kbUp:
+      if (!open_) open_ = true; else StepItem(-1);
+      return;
+    case kbHome:
+      if (open_) { item_ = -1; StepItem(1); }
+      return;
+    case kbEnd:
+      if (open_) { item_ = 0; StepItem(-1); }
+      return;
+    case kbEnter:
+      if (!open_ && menu_.items[static_cast<std::size_t>(title_)].subMenu != nullptr) open_ = true;
+      else Choose(item_);
+      return;
+    default:
+      break;
+  }
+  std::uint8_t c = UpperByte(charCode);
+  if (c != 0 && open_) {
+    const TMenu& m = *menu_.items[static_cast<std::size_t>(title_)].subMenu;
+    for (int i = 0; i < static_cast<int>(m.items.size()); ++i) {
+      if (Choosable(m.items[static_cast<std::size_t>(i)]) && HotKey(m.items[static_cast<std::size_t>(i)].name) == c) {
+        item_ = i;
+        Choose(i);
+        return;
+      }
+    }
+  } else if (c != 0) {
+    if (int t = TitleWithLetter(menu_, c); t >= 0) OpenTitle(t);
+  } else if (std::uint16_t cmd = HotKeyCommand(k, menu_)) {
+    Finish(cmd);
+  }
+}
+
+void TMenuBar::MenuMouseDown(TPoint where) {
+  if (int t = TitleAt(where); t >= 0) {
+    if (t == title_ && open_) open_ = false; else OpenTitle(t);
+  } else if (open_ && PullDownBounds().Contains(where)) {
+    int i = ItemAt(where);
+    const TMenu& m = *menu_.items[static_cast<std::size_t>(title_)].subMenu;
+    if (i >= 0 && Choosable(m.items[static_cast<std::size_t>(i)])) item_ = i;
+  } else if (!MouseInView(where)) {
+    Finish(0);
+  }
+}
+
+void TMenuBar::MenuMouseUp(TPoint where) {
+  if (!open_) return;
+  int i = ItemAt(where);
+  if (i >= 0 && i == item_) Choose(i);
 }
 
 void TMenuBar::HandleEvent(TEvent& event) {

@@ -83,10 +83,21 @@ class TMenuBar : public TView {
   int ItemAt(TPoint global) const;
   int FindHotKey(std::uint16_t keyCode, const TMenu& menu) const;
   void StepItem(int delta);
+  // The pieces of Execute's loop: the highlighted entry of a newly shown menu, a title
+  // opened, an entry chosen (ending the loop with its command), and one handler each for
+  // a key, a button pressed and a button released.
+  void SelectFirstItem();
+  void OpenTitle(int title);
+  void Choose(int index);
+  void Finish(std::uint16_t command);
+  void MenuKey(std::uint16_t keyCode, std::uint8_t charCode);
+  void MenuMouseDown(TPoint where);
+  void MenuMouseUp(TPoint where);
 
   TMenu menu_;
   bool running_ = false;
   bool open_ = false;
+  bool done_ = false;
   std::uint16_t result_ = 0;
   int title_ = 0;
   int item_ = 0;
