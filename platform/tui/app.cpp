@@ -1,5 +1,6 @@
 #include "platform/tui/app.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/tui/palette.h"
@@ -71,9 +72,30 @@ TDeskTop::TDeskTop(const TRect& bounds) : TGroup(bounds) {
   eventMask |= evBroadcast;
 }
 
+namespace {
+
+// Where a window of that length goes on one axis of a desktop of room cells: centred when
+// it asks to be, else moved in just enough to show all of it; one that cannot fit shows
+// its top-left part, where its title and close box are.
+int PlaceOnAxis(int at, int length, int room, bool centred) {
+  if (centred) return (room - length) / 2;
+  return std::clamp(at, 0, std::max(0, room - length));
+}
+
+}  // namespace
+
 void TDeskTop::ChangeBounds(const TRect& bounds) {
   TGroup::ChangeBounds(bounds);
   background_->ChangeBounds(GetExtent());
+  // After the terminal is resized, a box must not stay where it was, partly off the screen.
+  for (TView* v : Subviews()) {
+    if (v != background_) KeepOnScreen(v);
+  }
+}
+
+void TDeskTop::KeepOnScreen(TView* view) {
+  view->MoveTo(PlaceOnAxis(view->origin.x, view->size.x, size.x, (view->options & ofCenterX) != 0),
+               PlaceOnAxis(view->origin.y, view->size.y, size.y, (view->options & ofCenterY) != 0));
 }
 
 void TDeskTop::HandleEvent(TEvent& event) {
@@ -182,6 +204,8 @@ void TProgram::GetEvent(TEvent& event) {
 std::uint16_t TProgram::ExecuteDialog(std::unique_ptr<TDialog> dialog, void* data) {
   if (dialog == nullptr) return cmCancel;
   if (data != nullptr) dialog->SetData(data);
+  // A dialog opened on a screen smaller than the one it was laid out for is moved in too.
+  if (deskTop_ != nullptr) deskTop_->KeepOnScreen(dialog.get());
   TGroup* host = deskTop_ != nullptr ? static_cast<TGroup*>(deskTop_) : this;
   std::uint16_t c = host->ExecView(dialog.get());
   if (c != cmCancel && data != nullptr) dialog->GetData(data);

@@ -84,7 +84,11 @@ class TDeskTop : public TGroup {
  public:
   explicit TDeskTop(const TRect& bounds);
   void HandleEvent(TEvent& event) override;  // F6 / Shift-F6 move among windows
+  // Also places every window anew (KeepOnScreen), as after a resize of the terminal.
   void ChangeBounds(const TRect& bounds) override;
+  // Centres a window that asks for it (ofCenterX, ofCenterY) and moves any other one just
+  // enough to show all of it when the desktop can hold it, else to the top-left corner.
+  void KeepOnScreen(TView* view);
   TBackground* Background() const { return background_; }
 
  private:

@@ -394,6 +394,67 @@ TEST(Dialog, DraggingTheTitleMovesIt) {
   h.app->ExecuteDialog(std::move(d));
 }
 
+// A box on the screen is told by the corners of its active frame.
+// The right corner counts only where the screen is wide enough to show it.
+bool FrameAt(const Harness& h, TPoint topLeft, int width) {
+  const int right = topLeft.x + width - 1;
+  return h.Cell(topLeft.x, topLeft.y).ch == 0xC9 &&
+         (right >= h.app->Screen().Width() || h.Cell(right, topLeft.y).ch == 0xBB);
+}
+
+struct ResizeCase {
+  TPoint screen;  // the new size of the terminal
+  TPoint corner;  // where the box's top-left corner must be on the screen
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* os) { *os << c.screen.x << "x" << c.screen.y; }
+
+class MessageBoxAfterResize : public testing::TestWithParam<ResizeCase> {};
+
+// The box is 40 x 9, centred in the desktop between the menu bar and the status line.
+TEST_P(MessageBoxAfterResize, IsCentredAnew) {
+  const ResizeCase& c = GetParam();
+  Harness h;
+  h.events->Call([&] { ASSERT_TRUE(FrameAt(h, {20, 8}, 40)); }).Resize(c.screen).Call([&] {
+    EXPECT_TRUE(FrameAt(h, c.corner, 40)) << h.Row(c.corner.y);
+    EXPECT_NE(h.Row(c.corner.y).find(" Confirm "), std::string::npos) << h.Row(c.corner.y);
+  });
+  h.events->Key(kbEnter);
+  EXPECT_EQ(MessageBox("\r\x03Save changes?", mfConfirmation | mfYesButton | mfNoButton), cmYes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MessageBoxAfterResize,
+                         testing::Values(ResizeCase{{100, 30}, {30, 1 + 9}},  // (100-40)/2, (28-9)/2
+                                         ResizeCase{{60, 20}, {10, 1 + 4}},   // (60-40)/2, (18-9)/2
+                                         ResizeCase{{40, 11}, {0, 1}}));      // exactly its size
+
+class DialogAfterResize : public testing::TestWithParam<ResizeCase> {};
+
+// The 74 x 20 dialog starts at (2, 1) of the desktop: screen (2, 2).
+TEST_P(DialogAfterResize, IsMovedJustEnoughToStayOnTheScreen) {
+  const ResizeCase& c = GetParam();
+  Harness h;
+  h.events->Call([&] { ASSERT_TRUE(FrameAt(h, {2, 2}, 74)); }).Resize(c.screen).Call([&] {
+    EXPECT_TRUE(FrameAt(h, c.corner, 74)) << h.Row(c.corner.y);
+  });
+  h.events->Key(kbEsc);
+  h.app->ExecuteDialog(NewDialog());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, DialogAfterResize,
+    testing::Values(ResizeCase{{78, 24}, {2, 2}},     // room for it where it is
+                    ResizeCase{{76, 22}, {2, 1}},     // up one row: the desktop is 20 rows
+                    ResizeCase{{75, 25}, {1, 2}},     // left one column
+                    ResizeCase{{74, 22}, {0, 1}},     // exactly its size
+                    ResizeCase{{60, 20}, {0, 1}}));   // too small: its top-left part shows
+
+TEST(Dialog, OpenedOnAScreenTooSmallForItsPlaceIsMovedIn) {
+  Harness h({76, 22});
+  h.events->Call([&] { EXPECT_TRUE(FrameAt(h, {2, 1}, 74)) << h.Row(1); }).Key(kbEsc);
+  h.app->ExecuteDialog(NewDialog());
+}
+
 TEST(Program, ResizeRedrawsAtTheNewSize) {
   Harness h;
   h.events->Resize({100, 30}).Call([&] {
@@ -403,9 +464,9 @@ TEST(Program, ResizeRedrawsAtTheNewSize) {
   });
   h.events->Resize({60, 20}).Call([&] {
     EXPECT_EQ(h.Row(19).substr(0, 12), " Alt-X Exit ");
-    EXPECT_EQ(h.Cell(0, 18).ch, 0xB0);
+    EXPECT_EQ(h.Cell(0, 18).ch, 0xBA);  // the dialog's left side, moved to column 0
   });
-  auto d = NewDialog();  // wider than the screen: clipped, still works
+  auto d = NewDialog();  // larger than the screen: clipped, still works
   h.events->Key(kbEsc).Key(kbAltX);
   h.app->ExecuteDialog(std::move(d));
   h.app->Run();
