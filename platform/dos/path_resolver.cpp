@@ -1,33 +1,23 @@
 #include "platform/dos/path_resolver.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/folder_scan.h"
+#include "platform/dos/recently_used.h"
 
 namespace dos {
 namespace {
 
-// Bounds that keep the caches from growing with the number of areas walked.
-constexpr std::size_t kMaxScannedDirs = 32;
-constexpr std::size_t kMaxPrefixes = 4096;
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string Fold(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) c = FoldAscii(c);
-  return out;
-}
 
 // "" stands for the current directory.
 std::string JoinName(std::string_view dir, std::string_view name) {
@@ -44,30 +34,29 @@ struct ParsedPath {
   std::vector<std::string_view> parts;  // without ".", "" and the ".." that cancel out
 };
 
-struct FoldedEntry {
-  std::string smallest;  // byte-wise smallest of the entries with this folded name
-  bool several = false;
-};
-using FoldedNames = std::unordered_map<std::string, FoldedEntry>;
-
-void AddEntry(FoldedNames& names, std::string_view name) {
-  auto [it, added] = names.try_emplace(Fold(name), FoldedEntry{std::string(name), false});
-  if (added || it->second.smallest == name) return;
-  it->second.several = true;
-  if (name < it->second.smallest) it->second.smallest = name;
-}
-
 }  // namespace
 
+// The caches drop what was used longest ago. The area walk visits each area's folder for a
+// while and never again, and comes back to their common parents for every area, so the
+// parents stay: a run reads each folder once however many areas there are.
 struct PathResolver::Impl {
   EnvLookup env;
-  std::unordered_map<std::string, std::string> prefixes;  // lexical host dir -> actual dir
-  std::unordered_map<std::string, FoldedNames> scans;     // actual dir -> its entries
+  ResolverLimits limits;
+  std::size_t folderReads = 0;
+  RecentlyUsed<std::string> prefixes;  // lexical host dir -> actual dir
+  RecentlyUsed<FolderScan> scans;      // actual dir -> its entries
+  std::size_t scannedBytes = 0;
 
   int Parse(std::string_view dosPath, ParsedPath& out) const;
   std::string Lexical(const ParsedPath& p, std::size_t count) const;
   int ResolveDir(const ParsedPath& p, std::size_t count, std::string& dir);
-  const FoldedNames* Scan(const std::string& dir, int& err);
+  // The cached scan of dir, read now (readNow set) when there is none; nullptr with err.
+  // The pointer holds until the next call that scans.
+  FolderScan* Scan(const std::string& dir, int& err, bool& readNow);
+  // After a name was not found in dir's cached scan: reads dir again if it changed since the
+  // scan; nullptr when it did not (the answer stands).
+  FolderScan* Rescan(const std::string& dir);
+  void KeepScan(const std::string& dir, FolderScan scan);
   void RememberPrefix(const std::string& lexical, const std::string& actual);
 
   // Finds the entry that dosPath names, asking probe (0 or an errno) at each candidate
@@ -122,26 +111,48 @@ std::string PathResolver::Impl::Lexical(const ParsedPath& p, std::size_t count) 
 }
 
 void PathResolver::Impl::RememberPrefix(const std::string& lexical, const std::string& actual) {
-  if (prefixes.size() >= kMaxPrefixes) prefixes.clear();
-  prefixes.emplace(lexical, actual);
+  prefixes.Put(lexical, actual);
+  while (prefixes.size() > limits.resolvedFolders) prefixes.DropOldest();
 }
 
-const FoldedNames* PathResolver::Impl::Scan(const std::string& dir, int& err) {
-  if (auto it = scans.find(dir); it != scans.end()) return &it->second;
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) {
-    err = errno;
+void PathResolver::Impl::KeepScan(const std::string& dir, FolderScan scan) {
+  if (FolderScan* old = scans.Find(dir)) scannedBytes -= old->Footprint();
+  scannedBytes += scan.Footprint();
+  scans.Put(dir, std::move(scan));
+  while (scans.size() > 1 &&
+         (scans.size() > limits.scannedFolders || scannedBytes > limits.scannedBytes)) {
+    scannedBytes -= scans.Oldest().Footprint();
+    scans.DropOldest();
+  }
+}
+
+FolderScan* PathResolver::Impl::Scan(const std::string& dir, int& err, bool& readNow) {
+  readNow = false;
+  if (FolderScan* known = scans.Find(dir)) return known;
+  FolderScan scan;
+  ++folderReads;
+  if (int e = scan.Read(dir)) {
+    err = e;
     return nullptr;
   }
-  if (scans.size() >= kMaxScannedDirs) scans.clear();
-  FoldedNames& names = scans[dir];
-  while (dirent* e = ::readdir(d)) {
-    std::string_view name = e->d_name;
-    if (name == "." || name == "..") continue;
-    AddEntry(names, name);
+  readNow = true;
+  KeepScan(dir, std::move(scan));
+  return scans.Find(dir);
+}
+
+FolderScan* PathResolver::Impl::Rescan(const std::string& dir) {
+  FolderScan* known = scans.Find(dir);
+  if (known == nullptr || known->Unchanged(dir)) return nullptr;
+  FolderScan scan;
+  ++folderReads;
+  if (scan.Read(dir) != 0) {
+    // Gone or unreadable now: forget it, and let the answer from the old scan stand.
+    scannedBytes -= known->Footprint();
+    scans.Erase(dir);
+    return nullptr;
   }
-  ::closedir(d);
-  return &names;
+  KeepScan(dir, std::move(scan));
+  return scans.Find(dir);
 }
 
 int PathResolver::Impl::ResolveDir(const ParsedPath& p, std::size_t count, std::string& dir) {
@@ -150,8 +161,8 @@ int PathResolver::Impl::ResolveDir(const ParsedPath& p, std::size_t count, std::
     return kOk;
   }
   std::string lexical = Lexical(p, count);
-  if (auto it = prefixes.find(lexical); it != prefixes.end()) {
-    dir = it->second;
+  if (std::string* known = prefixes.Find(lexical)) {
+    dir = *known;
     return kOk;
   }
   std::string parent;
@@ -164,14 +175,18 @@ int PathResolver::Impl::ResolveDir(const ParsedPath& p, std::size_t count, std::
     if (err == ENOTDIR || (err == ENOENT && part == "..")) return kPathNotFound;
     if (err != ENOENT) return DosErrorFromErrno(err);
     int scanErr = 0;
-    const FoldedNames* names = Scan(parent, scanErr);
+    bool readNow = false;
+    FolderScan* names = Scan(parent, scanErr, readNow);
     if (names == nullptr) {
       return (scanErr == ENOENT || scanErr == ENOTDIR) ? kPathNotFound
                                                         : DosErrorFromErrno(scanErr);
     }
-    auto match = names->find(Fold(part));
-    if (match == names->end()) return kPathNotFound;
-    candidate = JoinName(parent, match->second.smallest);
+    FolderScan::Match match = names->Find(part);
+    if (match.name.empty() && !readNow) {
+      if (FolderScan* fresh = Rescan(parent)) match = fresh->Find(part);
+    }
+    if (match.name.empty()) return kPathNotFound;
+    candidate = JoinName(parent, match.name);
     if (::stat(candidate.c_str(), &st) != 0) return kPathNotFound;
   }
   if (!S_ISDIR(st.st_mode)) return kPathNotFound;
@@ -194,18 +209,17 @@ int PathResolver::Impl::Locate(std::string_view dosPath, std::string& host, Prob
   std::size_t dirCount = p.parts.size() - 1;
   std::string lexicalDir = Lexical(p, dirCount);
   std::string dir;
-  auto known = prefixes.find(lexicalDir);
-  bool dirKnown = known != prefixes.end();
-  dir = dirKnown ? known->second : lexicalDir;
+  const std::string* known = prefixes.Find(lexicalDir);
+  bool dirKnown = known != nullptr;
+  dir = dirKnown ? *known : lexicalDir;
 
   if (dirKnown) {
     // In a directory already scanned, a lone case-insensitive match other than the name as
     // written means the exact name is absent: skip the probe that would fail.
-    if (auto scan = scans.find(dir); scan != scans.end()) {
-      auto match = scan->second.find(Fold(name));
-      if (match != scan->second.end() && !match->second.several &&
-          match->second.smallest != name) {
-        host = JoinName(dir, match->second.smallest);
+    if (const FolderScan* scan = scans.Find(dir)) {
+      FolderScan::Match match = scan->Find(name);
+      if (!match.name.empty() && !match.several && !match.exact) {
+        host = JoinName(dir, match.name);
         if (probe(host) == 0) return kOk;
       }
     }
@@ -230,24 +244,35 @@ int PathResolver::Impl::Locate(std::string_view dosPath, std::string& host, Prob
   if (e == ENOTDIR) return kPathNotFound;
 
   int scanErr = 0;
-  const FoldedNames* names = Scan(dir, scanErr);
+  bool readNow = false;
+  const FolderScan* names = Scan(dir, scanErr, readNow);
   if (names == nullptr) {
     return (scanErr == ENOENT || scanErr == ENOTDIR) ? kPathNotFound : DosErrorFromErrno(scanErr);
   }
-  auto match = names->find(Fold(name));
-  if (match != names->end() && match->second.smallest != name) {
-    host = JoinName(dir, match->second.smallest);
-    e = probe(host);
-    if (e == 0) return kOk;
-    if (e != ENOENT) return DosErrorFromErrno(e);
+  for (bool again = !readNow;; again = false) {
+    FolderScan::Match match = names->Find(name);
+    if (!match.name.empty() && match.name != name) {
+      host = JoinName(dir, match.name);
+      e = probe(host);
+      if (e == 0) return kOk;
+      if (e != ENOENT) return DosErrorFromErrno(e);
+    }
+    // Not there by the cached scan: a folder changed since may hold it now.
+    if (!again) break;
+    names = Rescan(dir);
+    if (names == nullptr) break;
   }
   host = JoinName(dir, name);
   return kFileNotFound;
 }
 
-PathResolver::PathResolver(EnvLookup env) : impl_(new Impl) { impl_->env = std::move(env); }
+PathResolver::PathResolver(EnvLookup env, ResolverLimits limits)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->env = std::move(env);
+  impl_->limits = limits;
+}
 
-PathResolver::~PathResolver() { delete impl_; }
+PathResolver::~PathResolver() = default;
 
 namespace {
 int StatProbe(const std::string& path) {
@@ -288,9 +313,37 @@ void PathResolver::NoteCreated(const std::string& hostPath) {
     dir = slash == 0 ? std::string("/") : hostPath.substr(0, slash);
     name = hostPath.substr(slash + 1);
   }
-  auto it = impl_->scans.find(dir);
-  if (it == impl_->scans.end()) return;
-  AddEntry(it->second, name);
+  FolderScan* scan = impl_->scans.Find(dir);
+  if (scan == nullptr) return;
+  impl_->scannedBytes -= scan->Footprint();
+  scan->Add(name, true);
+  impl_->scannedBytes += scan->Footprint();
+}
+
+int PathResolver::ListRegularFiles(std::string_view dosDir, std::string& hostDir,
+                                   std::vector<std::string>& names) {
+  names.clear();
+  ParsedPath p;
+  if (int err = impl_->Parse(dosDir, p)) return err == kFileNotFound ? kPathNotFound : err;
+  if (int err = impl_->ResolveDir(p, p.parts.size(), hostDir)) return err;
+  int scanErr = 0;
+  bool readNow = false;
+  FolderScan* scan = impl_->Scan(hostDir, scanErr, readNow);
+  if (scan == nullptr) {
+    return (scanErr == ENOENT || scanErr == ENOTDIR) ? kPathNotFound : DosErrorFromErrno(scanErr);
+  }
+  names = scan->RegularFiles(hostDir);
+  if (hostDir.empty()) hostDir = ".";
+  return kOk;
+}
+
+ResolverCacheUse PathResolver::CacheUse() const {
+  ResolverCacheUse use;
+  use.folderReads = impl_->folderReads;
+  use.scannedFolders = impl_->scans.size();
+  use.scannedBytes = impl_->scannedBytes;
+  use.resolvedFolders = impl_->prefixes.size();
+  return use;
 }
 
 int PathResolver::OpenExisting(std::string_view dosPath, int flags, int& fd) {

@@ -5,11 +5,15 @@
 // host; "X:" maps through LORVANE_DRIVE_X to a host directory (the drive's root), "X:PB" is
 // relative to that root too; an unmapped drive gives error 3. Each component is matched
 // exactly first and only when absent case-insensitively (ASCII) against the directory's
-// entries, the byte-wise smallest match winning. Directory scans are cached.
+// entries, the byte-wise smallest match winning. Directory scans are cached, within bounds
+// that do not grow with the number of folders visited.
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/environment.h"
 
@@ -23,9 +27,25 @@ struct FileStatus {
   std::time_t modified = 0;
 };
 
+// How much the resolver keeps of what it learnt. The defaults hold the common parents of
+// any number of area folders and stay within a few megabytes.
+struct ResolverLimits {
+  std::size_t scannedFolders = 64;
+  std::size_t scannedBytes = std::size_t{4} << 20;  // the latest scan is kept even if larger
+  std::size_t resolvedFolders = 4096;
+};
+
+// What the caches hold now, and how many folders have been read so far.
+struct ResolverCacheUse {
+  std::size_t folderReads = 0;
+  std::size_t scannedFolders = 0;
+  std::size_t scannedBytes = 0;
+  std::size_t resolvedFolders = 0;
+};
+
 class PathResolver {
  public:
-  explicit PathResolver(EnvLookup env = SystemEnv);
+  explicit PathResolver(EnvLookup env = SystemEnv, ResolverLimits limits = {});
   ~PathResolver();
   PathResolver(const PathResolver&) = delete;
   PathResolver& operator=(const PathResolver&) = delete;
@@ -51,9 +71,20 @@ class PathResolver {
   // opened with flags | O_TRUNC, a new one created with the name as written.
   int OpenForCreate(std::string_view dosPath, int flags, int& fd);
 
+  // The regular files (a symbolic link counts as what it points to) of the folder dosDir
+  // names, resolved as the look-ups resolve a folder, taken from the same cached scan, so a
+  // folder that the look-ups have read is not read again. hostDir is set to the host folder
+  // ("." for the current one); names are the host names, ordered by the name with ASCII
+  // letters folded to upper case, then byte-wise. Returns 0, or 3 when the folder is missing,
+  // is not a folder or its drive is unmapped, or the DOS error of an unreadable folder.
+  [[nodiscard]] int ListRegularFiles(std::string_view dosDir, std::string& hostDir,
+                                     std::vector<std::string>& names);
+
+  [[nodiscard]] ResolverCacheUse CacheUse() const;
+
  private:
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace dos

@@ -1,9 +1,12 @@
 #include "platform/dos/path_resolver.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -211,6 +214,159 @@ TEST_F(DriveC, RepeatedLookupsInACaseMismatchedDirectoryStayCorrect) {
     EXPECT_EQ(Resolve(name), Host("Area/f" + std::to_string(i) + ".zip"));
   }
   Resolve("C:\\AREA\\F50.ZIP", dos::kFileNotFound);
+}
+
+// DOS order: ASCII letters folded to upper case, then byte-wise.
+std::vector<std::string> InDosOrder(std::vector<std::string> names) {
+  auto folded = [](std::string s) {
+    for (char& c : s) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return s;
+  };
+  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+    std::string fa = folded(a);
+    std::string fb = folded(b);
+    return fa != fb ? fa < fb : a < b;
+  });
+  return names;
+}
+
+// Puts a folder's modification time far from now, as a change noticed later would.
+void MoveFolderTime(const fs::path& dir) {
+  timespec times[2] = {{946684800, 0}, {946684800, 0}};  // 2000-01-01
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
+}
+
+TEST_F(DriveC, ListsTheRegularFilesOfAFolder) {
+  const std::vector<std::string> files = {"b.zip", "A.TXT", "a.txt", "_x.arj", "Z9.EXE"};
+  for (const std::string& f : files) tmp.Write("Area/" + f, "x");
+  tmp.Write("Area/Sub/inner.txt", "x");
+  ASSERT_EQ(::symlink("b.zip", Host("Area/link.zip").c_str()), 0);   // to a file: a file
+  ASSERT_EQ(::symlink("Sub", Host("Area/linkdir").c_str()), 0);      // to a folder: not
+  ASSERT_EQ(::symlink("nowhere", Host("Area/dangling").c_str()), 0);  // to nothing: not
+  ASSERT_EQ(::mkfifo(Host("Area/pipe").c_str(), 0600), 0);
+  std::vector<std::string> want = files;
+  want.push_back("link.zip");
+  want = InDosOrder(want);
+
+  for (std::string_view dosDir : {"C:\\AREA", "C:\\area\\", "C:/Area/Sub/.."}) {
+    std::string hostDir;
+    std::vector<std::string> names;
+    ASSERT_EQ(paths.ListRegularFiles(dosDir, hostDir, names), 0) << dosDir;
+    EXPECT_EQ(hostDir, Host("Area")) << dosDir;
+    EXPECT_EQ(names, want) << dosDir;
+  }
+
+  struct Case {
+    std::string_view dosDir;
+    int error;
+  };
+  for (const Case& c : {Case{"C:\\NOWHERE", dos::kPathNotFound},
+                        Case{"C:\\AREA\\B.ZIP", dos::kPathNotFound},  // a file, not a folder
+                        Case{"C:\\AREA\\NOWHERE\\DEEPER", dos::kPathNotFound},
+                        Case{"Q:\\AREA", dos::kPathNotFound}, Case{"", dos::kPathNotFound}}) {
+    std::string hostDir;
+    std::vector<std::string> names{"stale"};
+    EXPECT_EQ(paths.ListRegularFiles(c.dosDir, hostDir, names), c.error) << c.dosDir;
+    EXPECT_TRUE(names.empty()) << c.dosDir;
+  }
+}
+
+TEST_F(DriveC, FolderListingComesFromTheScanTheLookupsMade) {
+  tmp.Write("Area/Old.zip", "x");
+  tmp.Write("Area/FILES.BBS", "x");
+  EXPECT_EQ(Resolve("C:\\AREA\\OLD.ZIP"), Host("Area/Old.zip"));  // reads C: and Area
+  const std::size_t reads = paths.CacheUse().folderReads;
+
+  // A file created through the resolver is listed; one put there behind its back is not:
+  // the folder was not read again.
+  dos::BinaryFile file;
+  ASSERT_EQ(file.Create(paths, "C:\\AREA\\New.lst"), 0);
+  ASSERT_EQ(file.Close(), 0);
+  tmp.Write("Area/unseen.zip", "x");
+
+  std::string hostDir;
+  std::vector<std::string> names;
+  ASSERT_EQ(paths.ListRegularFiles("C:\\AREA", hostDir, names), 0);
+  EXPECT_EQ(names, (std::vector<std::string>{"FILES.BBS", "New.lst", "Old.zip"}));
+  EXPECT_EQ(paths.CacheUse().folderReads, reads);
+}
+
+// Many area folders whose names differ in case from the DOS paths, below one parent, walked
+// one after another as the lister walks them: every folder is read once, and the caches stay
+// within their limits.
+TEST(PathResolverCache, AWalkOfManyFoldersReadsEachOnceWithinTheLimits) {
+  TempDir tmp;
+  constexpr int kAreas = 150;
+  for (int i = 0; i < kAreas; ++i) {
+    const std::string dir = "files/area" + std::to_string(i) + "/";
+    tmp.Write(dir + "FILES.BBS", "x");
+    tmp.Write(dir + "Data" + std::to_string(i) + ".zip", "x");
+  }
+  const dos::ResolverLimits limits{4, std::size_t{1} << 20, 8};
+  PathResolver paths(FakeEnv({{"LORVANE_DRIVE_C", tmp.str()}}), limits);
+  auto walk = [&](int i) {
+    const std::string area = "C:\\FILES\\AREA" + std::to_string(i) + "\\";
+    const std::string host = tmp.str() + "/files/area" + std::to_string(i) + "/";
+    std::string found;
+    EXPECT_EQ(paths.ResolveExisting(area + "FILES.BBS", found), 0);
+    EXPECT_EQ(found, host + "FILES.BBS");
+    EXPECT_EQ(paths.ResolveExisting(area + "DATA" + std::to_string(i) + ".ZIP", found), 0);
+    EXPECT_EQ(found, host + "Data" + std::to_string(i) + ".zip");
+    EXPECT_EQ(paths.ResolveExisting(area + "MISSING.ZIP", found), dos::kFileNotFound);
+    EXPECT_EQ(paths.ResolveExisting(area + "MISSING.ZIP", found), dos::kFileNotFound);
+    const dos::ResolverCacheUse use = paths.CacheUse();
+    EXPECT_LE(use.scannedFolders, limits.scannedFolders);
+    EXPECT_LE(use.scannedBytes, limits.scannedBytes);
+    EXPECT_LE(use.resolvedFolders, limits.resolvedFolders);
+  };
+  for (int i = 0; i < kAreas; ++i) walk(i);
+  // The drive's root, "files" and each area's folder.
+  EXPECT_EQ(paths.CacheUse().folderReads, std::size_t{2 + kAreas});
+
+  // The first area's scan has long been dropped: it is read again, and right.
+  walk(0);
+  EXPECT_EQ(paths.CacheUse().folderReads, std::size_t{2 + kAreas + 1});
+}
+
+TEST(PathResolverCache, ScansBeyondTheByteLimitKeepOnlyTheLatest) {
+  TempDir tmp;
+  for (int i = 0; i < 5; ++i) tmp.Write("d" + std::to_string(i) + "/F.txt", "x");
+  PathResolver paths(FakeEnv({{"LORVANE_DRIVE_C", tmp.str()}}), dos::ResolverLimits{64, 1, 4096});
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 5; ++i) {
+      std::string found;
+      ASSERT_EQ(paths.ResolveExisting("C:\\D" + std::to_string(i) + "\\F.TXT", found), 0);
+      EXPECT_EQ(found, tmp.str() + "/d" + std::to_string(i) + "/F.txt");
+      EXPECT_EQ(paths.CacheUse().scannedFolders, 1u);
+    }
+  }
+}
+
+TEST_F(DriveC, FoldersAndFilesMadeDuringTheRunAreFound) {
+  fs::create_directory(tmp / "parent");
+  Resolve("C:\\PARENT\\NONE\\X.TXT", dos::kPathNotFound);  // reads parent
+  Resolve("C:\\PARENT\\LATER.TXT", dos::kFileNotFound);
+
+  // Exact names are opened without asking the scan.
+  tmp.Write("parent/EXACT/X.TXT", "x");
+  tmp.Write("parent/LATER.TXT", "x");
+  EXPECT_EQ(Resolve("C:\\PARENT\\EXACT\\X.TXT"), Host("parent/EXACT/X.TXT"));
+  EXPECT_EQ(Resolve("C:\\PARENT\\LATER.TXT"), Host("parent/LATER.TXT"));
+
+  // Names that differ in case are found once the folder's time stamp tells of a change.
+  tmp.Write("parent/none/x.txt", "x");
+  tmp.Write("parent/Other.txt", "x");
+  MoveFolderTime(tmp / "parent");
+  EXPECT_EQ(Resolve("C:\\PARENT\\NONE\\X.TXT"), Host("parent/none/x.txt"));
+  EXPECT_EQ(Resolve("C:\\PARENT\\OTHER.TXT"), Host("parent/Other.txt"));
+
+  // A folder that does not change is not read again for each name it lacks.
+  const std::size_t reads = paths.CacheUse().folderReads;
+  for (int i = 0; i < 20; ++i) Resolve("C:\\PARENT\\GONE" + std::to_string(i) + ".TXT", dos::kFileNotFound);
+  Resolve("C:\\PARENT\\GONE\\X.TXT", dos::kPathNotFound);
+  EXPECT_EQ(paths.CacheUse().folderReads, reads);
 }
 
 TEST(PathResolverLimits, TooManyOpenFilesIsError4) {
