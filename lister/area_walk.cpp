@@ -10,6 +10,7 @@
 #include "common/text_helpers.h"
 #include "lister/listing_lines.h"
 #include "lister/run_observer.h"
+#include "lister/wrapping_sum.h"
 #include "platform/console/pc_colours.h"
 
 namespace lister {
@@ -38,11 +39,6 @@ ShortString Rule(char left, std::initializer_list<std::uint8_t> runs, char junct
   }
   rule += right;
   return rule;
-}
-
-// The old sums were 32-bit and wrapped; ours wrap at 64 bits rather than overflow.
-std::int64_t WrappingAdd(std::int64_t a, std::int64_t b) {
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
 }
 
 void WriteProgressStart(const AreaTotals& totals) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace dos {
@@ -46,6 +47,8 @@ LocalDateTime Clock::Now() const {
   clock_gettime(CLOCK_REALTIME, &ts);
   return ToLocalDateTime(ts.tv_sec);
 }
+
+std::int64_t Clock::ReadingMark() const { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 std::int32_t Clock::Ticks() const {
   timespec ts{};

@@ -24,6 +24,14 @@ class Clock {
   virtual LocalDateTime Now() const;
   // PC timer ticks (1193180 / 65536 per second) from a monotonic clock.
   virtual std::int32_t Ticks() const;
+
+  // A mark that stays the same for as long as Now() gives the same reading, so that a caller
+  // asked for the time of every entry of a listing reads the clock again only when the mark
+  // moves; kNoMark when the clock cannot promise that. The host clock reads the local time
+  // of the second of time(), so the second itself is its mark. A clock that overrides Now()
+  // overrides this too.
+  static constexpr std::int64_t kNoMark = -1;
+  virtual std::int64_t ReadingMark() const;
 };
 
 // Ticks in a monotonic interval of the given nanoseconds: floor(ns * 1193180 / 65536 / 1e9).

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "lister/area_walk.h"
-#include "lister/listing_fields.h"
 #include "tests/lister/listing_fixture.h"
 #include "tests/support/file_times.h"
 
@@ -272,6 +271,8 @@ class MidnightClock final : public dos::Clock {
     return now;
   }
   std::int32_t Ticks() const override { return 0; }
+  // Every reading may differ from the last.
+  std::int64_t ReadingMark() const override { return kNoMark; }
 
  private:
   mutable int calls_ = 0;
@@ -294,135 +295,6 @@ TEST(ProcessAreaListing, ReadsTheClockAfreshForEveryEntry) {
   EXPECT_EQ(newfiles.find("SECOND.ZIP"), std::string::npos);
 }
 
-struct TextCase {
-  std::string input;
-  std::string output;
-};
-
-std::ostream& operator<<(std::ostream& out, const TextCase& c) {
-  return out << '"' << c.input << "\" -> \"" << c.output << '"';
-}
-
-TEST(FormatContinuationLine, Forms) {
-  for (const TextCase& c : std::initializer_list<TextCase>{
-           {"+ plus text", kIndent + "plus text"},
-           {"+plus", kIndent + "plus"},
-           {"+   | not a pipe line", kIndent + "| not a pipe line"},
-           {"+", kIndent},
-           {"   | pipe text", kIndent + "pipe text"},
-           {" |   pipe  text ", kIndent + "pipe  text "},
-           {"   |word more text", kIndent + "more text"},
-           {"   |", kIndent},
-           {"      plain text", "      plain text"},
-           {" x | y", " x | y"},
-           {"     ", "     "},
-           {"+" + std::string(250, 'x'), kIndent + std::string(223, 'x')},
-       }) {
-    SCOPED_TRACE(testing::PrintToString(c));
-    ShortString line(c.input);
-    lister::FormatContinuationLine(line);
-    EXPECT_EQ(line.str(), c.output);
-  }
-}
-
-struct CounterCase {
-  std::string rest;
-  std::string counter;
-  std::string restAfter;
-  std::int64_t counts;
-};
-
-std::ostream& operator<<(std::ostream& out, const CounterCase& c) {
-  return out << '"' << c.rest << "\" -> " << c.counter << ", rest \"" << c.restAfter
-             << "\", counts " << c.counts;
-}
-
-TEST(TakeDownloadCounter, FormsAndWhatTheyCount) {
-  for (const CounterCase& c : std::initializer_list<CounterCase>{
-           {"[5] desc", "[005]", "desc", 5},
-           {"[1234] desc", "[1234]", "desc", 1234},
-           {"[]   desc", "[000]", "desc", 0},
-           {"desc [5]", "[000]", "desc [5]", 0},
-           {"", "[000]", "", 0},
-           {"[70000] popular", "[70000]", "popular", 70'000},
-           {"[-3] x", "[0-3]", "x", 0},
-           {"[-30] x", "[-30]", "x", 0},
-           {"[$1F] x", "[$1F]", "x", 31},
-           {"[12 no close", "[000]", "no close", 0},
-           {"[1/4] manual", "[1/4]", "manual", 0},
-           {"[5]joined more", "[005]", "more", 5},
-           {"[ab cd] e", "[ab cd]", "cd] e", 0},
-           {"[9]", "[009]", "", 9},
-       }) {
-    SCOPED_TRACE(testing::PrintToString(c));
-    ShortString rest(c.rest);
-    ShortString counter = lister::TakeDownloadCounter(rest);
-    EXPECT_EQ(counter.str(), c.counter);
-    EXPECT_EQ(rest.str(), c.restAfter);
-    lister::AreaTotals totals;
-    lister::AddEntryToTotals(totals, "    100", counter);
-    EXPECT_EQ(totals.Downloads, c.counts);
-    EXPECT_EQ(totals.DownloadedBytes, 100 * c.counts);
-    EXPECT_EQ(totals.Files, 1);
-  }
-}
-
-TEST(AddEntryToTotals, SizesIn64Bits) {
-  lister::AreaTotals totals;
-  lister::AddEntryToTotals(totals, "MISSING", "[004]");
-  lister::AddEntryToTotals(totals, "3221225472", "[70000]");
-  lister::AddEntryToTotals(totals, "   $10", "[001]");
-  lister::AddEntryToTotals(totals, "12k", "[001]");
-  EXPECT_EQ(totals.Files, 4);
-  EXPECT_EQ(totals.Bytes, 3'221'225'472LL + 16);
-  EXPECT_EQ(totals.Downloads, 4 + 70'000 + 2);
-  EXPECT_EQ(totals.DownloadedBytes, 70'000 * 3'221'225'472LL + 16);
-}
-
-TEST(TransferTime, RatesAndCap) {
-  struct Case {
-    std::int64_t size;
-    std::uint16_t rate;
-    const char* time;
-  };
-  for (const Case& c : std::initializer_list<Case>{
-           {1'391'999, 232, "99:59"},
-           {1'391'999, 1650, "14:03"},
-           {1'391'999, 2250, "10:18"},
-           {1'392'000, 232, "99:99"},
-           {15'300'000, 232, "99:99"},
-           {15'300'000, 1650, "99:99"},
-           {15'300'000, 2250, "99:99"},
-           {13'499'999, 2250, "99:59"},
-           {13'500'000, 2250, "99:99"},
-           {3'221'225'472LL, 2250, "99:99"},
-           {0, 232, "00:00"},
-           {231, 232, "00:00"},
-           {232 * 61, 232, "01:01"},
-           {-1'000, 232, "99:99"},
-       }) {
-    SCOPED_TRACE(std::to_string(c.size) + " bytes at " + std::to_string(c.rate));
-    EXPECT_EQ(lister::TransferTime(c.size, c.rate).str(), c.time);
-  }
-  EXPECT_EQ(lister::TransferTimes("1391999").str(), "(2k4-99:59 / 14k4-14:03 / 19k2-10:18)");
-  EXPECT_EQ(lister::TransferTimes("MISSING").str(), kNoTime);
-  EXPECT_EQ(lister::TransferTimes(" 202574").str().size(), 37u);
-}
-
-// The three rates at once give what each rate alone gives, at the edges of the cap and of
-// the division cut towards zero.
-TEST(TransferTimes, GiveTheTimeOfEachRate) {
-  for (std::int64_t size : {0LL, 231LL, 232LL, -231LL, -232LL, -1'000LL, 1'391'999LL, 1'392'000LL,
-                            9'899'999LL, 9'900'000LL, 13'499'999LL, 13'500'000LL, 3'221'225'472LL,
-                            9'223'372'036'854'775'807LL}) {
-    SCOPED_TRACE(size);
-    std::string expected = "(2k4-" + lister::TransferTime(size, 232).str() + " / 14k4-" +
-                           lister::TransferTime(size, 1650).str() + " / 19k2-" +
-                           lister::TransferTime(size, 2250).str() + ")";
-    EXPECT_EQ(lister::TransferTimes(ShortString(std::to_string(size))).str(), expected);
-  }
-}
-
 // Sizes and counters of every length count as the numbers they write; what is not a number
 // counts 0.
 TEST(ProcessAreaListing, SizesAndCountersOfEveryLength) {
@@ -442,42 +314,6 @@ TEST(ProcessAreaListing, SizesAndCountersOfEveryLength) {
   EXPECT_EQ(totals.Bytes, 7 + 12 + 12'345'678 + 99'999'999 + 123'456'789 + 5 + 16);
   EXPECT_EQ(totals.Downloads, 9 + 42 + 12'345'678);
   EXPECT_EQ(totals.DownloadedBytes, 9 * 7 + 42 * 12 + 12'345'678LL * 12'345'678);
-}
-
-struct WrapCase {
-  std::string description;
-  std::vector<std::string> lines;
-};
-
-std::ostream& operator<<(std::ostream& out, const WrapCase& c) {
-  return out << '"' << c.description << "\" (" << c.description.size() << " bytes)";
-}
-
-TEST(WriteDescription, WrapsAt76) {
-  const std::string a20(20, 'a');
-  const std::string b23(23, 'b');
-  const std::string b24(24, 'b');
-  const std::string w45(45, 'w');
-  for (const WrapCase& c : std::initializer_list<WrapCase>{
-           {a20 + " " + b23, {a20 + " " + b23}},  // 44: exactly 76
-           {a20 + " " + b24, {a20, b24}},         // 45: the last word moves
-           {a20 + "   " + b24, {a20, b24}},       // blanks at the break are dropped
-           {"two  blanks", {"two  blanks"}},
-           {w45 + " x", {w45, "x"}},              // a long word stands alone
-           {w45, {w45}},
-           {"   lead and end   ", {"lead and end"}},
-           {"", {}},
-           {"    ", {}},
-           {"one two three four five six seven eight nine ten eleven twelve thirteen",
-            {"one two three four five six seven eight nine", "ten eleven twelve thirteen"}},
-       }) {
-    SCOPED_TRACE(testing::PrintToString(c));
-    ListingRun t;
-    lister::WriteDescription(t.run.allfiles, ShortString(c.description));
-    std::string expected;
-    for (const std::string& line : c.lines) expected += kIndent + line + "\r\n";
-    EXPECT_EQ(t.Allfiles(), expected);
-  }
 }
 
 }  // namespace

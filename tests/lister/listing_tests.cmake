@@ -1,6 +1,9 @@
 # New-file window and listing line processing.
 add_executable(lister_listing_tests
   ${CMAKE_CURRENT_LIST_DIR}/new_file_window_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/line_scan_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/entry_text_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/new_file_clock_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/listing_lines_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/real_listings_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/listing_differential_test.cpp

@@ -21,6 +21,11 @@ class FixedClock final : public dos::Clock {
   }
   dos::LocalDateTime Now() const override { return now; }
   std::int32_t Ticks() const override { return ticks; }
+  // The reading itself, packed: it moves whenever a test moves `now`.
+  std::int64_t ReadingMark() const override {
+    return ((((std::int64_t{now.year} * 16 + now.month) * 32 + now.day) * 8 + now.dayOfWeek) * 32 +
+            now.hour) * 4096 + now.minute * 64 + now.second;
+  }
 
   dos::LocalDateTime now{};
   std::int32_t ticks = 0;
