@@ -8,8 +8,6 @@
 namespace lister {
 
 void WalkAreas(RunState& run);
-void WriteAreaHeader(dos::TextWriter& list, const AreaTotals& totals);
-void WriteAreaFooter(dos::TextWriter& list, const AreaTotals& totals);
 void AddAreaTotals(SystemStats& stats, AreaTotals& totals);
 
 // Reads the next 266-byte record of FILECFG.PRO: 0, 100 when the file ends inside it, or the

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/io_check.h"
-#include "lister/area_walk.h"
+#include "lister/area_boxes.h"
 #include "lister/disk_lookup.h"
 #include "lister/entry_text.h"
 #include "lister/line_scan.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/setup_settings.h"
+#include "lister/area_boxes.h"
 #include "lister/area_walk.h"
 #include "tests/lister/walk_fixture.h"
 

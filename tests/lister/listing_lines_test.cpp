@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "lister/area_walk.h"
+#include "lister/area_boxes.h"
 #include "tests/lister/listing_fixture.h"
 #include "tests/support/file_times.h"
 
