@@ -4,6 +4,7 @@
 
 #include "common/console_output.h"
 #include "common/run_end.h"
+#include "lister/command_line.h"
 #include "lister/run_driver.h"
 #include "platform/console/byte_sink.h"
 #include "platform/console/renderers.h"
@@ -12,7 +13,14 @@
 #include "platform/dos/environment.h"
 #include "platform/dos/path_resolver.h"
 
-int main() {
+int main(int argc, char** argv) {
+  // Before anything else: --help, --version and a bad argument touch no file and no terminal.
+  const lister::CommandLine commandLine = lister::ParseCommandLine(argc, argv);
+  if (commandLine.action != common::CommandAction::kRun) {
+    return common::AnswerCommandLine(commandLine.action, lister::kCommand, commandLine.error, lister::Usage(),
+                                     lister::VersionLine());
+  }
+
   // Under cron or in a pipe whose reader has gone, the lists still matter more than the
   // screen: a failed console write is dropped instead of killing the run.
   std::signal(SIGPIPE, SIG_IGN);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "common/program_version.h"
 #include "common/setup_settings.h"
 #include "common/short_string.h"
 #include "platform/dos/clock.h"
@@ -47,7 +48,7 @@ struct RunState {
   dos::EnvLookup env;
 
   ShortString programName = "Lorvane";
-  ShortString programVersion = ShortString("v0.9") + '\xE2';
+  ShortString programVersion = common::kProgramVersion;
 
   common::SetupSettings settings;
   common::AreaIncludeSet includeSet;

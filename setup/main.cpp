@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/console_output.h"
+#include "common/program_version.h"
 #include "common/run_end.h"
 #include "platform/console/byte_sink.h"
 #include "platform/console/renderers.h"
@@ -13,6 +14,7 @@
 #include "platform/dos/environment.h"
 #include "platform/dos/path_resolver.h"
 #include "platform/tui/terminal.h"
+#include "setup/command_line.h"
 #include "setup/run_guard.h"
 #include "setup/setup_app.h"
 #include "setup/setup_cfg_file.h"
@@ -26,7 +28,14 @@ void GiveTerminalBack() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // Before anything else: --help, --version and a bad argument touch no file and no terminal.
+  const setup::CommandLine commandLine = setup::ParseCommandLine(argc, argv);
+  if (commandLine.action != common::CommandAction::kRun) {
+    return common::AnswerCommandLine(commandLine.action, setup::kCommand, commandLine.error, setup::Usage(),
+                                     setup::VersionLine());
+  }
+
   // Before the screen is taken, FatalError writes to the plain console.
   console::FdSink out(STDOUT_FILENO);
   auto transcript = console::MakeTranscriptRenderer(out);
@@ -36,7 +45,7 @@ int main() {
   context.console = &plain;
   context.clock = &clock;
   context.programName = "Setup";
-  context.programVersion = common::ShortString("v0.9") + '\xE2';
+  context.programVersion = common::kProgramVersion;
   common::ConsoleScope scope(context);
   setup::RememberTerminal();
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/console_output.h"
+#include "common/program_version.h"
 #include "platform/console/byte_sink.h"
 #include "platform/console/renderers.h"
 #include "platform/console/text_console.h"
@@ -19,7 +20,7 @@ class HeadlessConsole {
     context_.console = &console_;
     context_.clock = &clock;
     context_.programName = "Lorvane";
-    context_.programVersion = common::ShortString("v0.9") + '\xE2';
+    context_.programVersion = common::kProgramVersion;
     scope_ = std::make_unique<common::ConsoleScope>(context_);
   }
 

@@ -1,0 +1,50 @@
+#include "lister/command_line.h"
+
+#include <span>
+#include <vector>
+
+namespace lister {
+
+namespace {
+
+// The options besides --help and --version, in the order the usage lists them.
+const std::vector<common::OptionRow<RunOptions>>& Options() {
+  static const std::vector<common::OptionRow<RunOptions>> rows = {};
+  return rows;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  return common::ParseCommandLine<RunOptions>(std::span(Options()), argc, argv);
+}
+
+std::string Usage() {
+  return "Usage: lorvane [OPTION]...\n"
+         "Writes the file lists of a ProBoard BBS that SETUP.CFG names: the Allfiles\n"
+         "list, the Newfiles list (the files of the last N days), an ANSI statistics\n"
+         "screen and a FrontDoor file-request list. Files that a listing names but the\n"
+         "disk lacks are logged in Lorvane.LOG.\n"
+         "\n"
+         "Start it in the folder that holds SETUP.CFG (made with lorvane-setup). On a\n"
+         "terminal it shows its progress screen; otherwise it writes a plain transcript.\n"
+         "\n"
+         "Options:\n" +
+         common::OptionList(std::span(Options())) +
+         "\n"
+         "Environment:\n"
+         "  PROBOARD         ProBoard's system folder, a host path or a DOS path (C:\\PB)\n"
+         "  LORVANE_DRIVE_X  the host folder that DOS drive X: stands for (X: A to Z)\n"
+         "\n"
+         "Exit status:\n"
+         "  0    a normal run\n"
+         "  1    a reported error (the \"ERROR : ...\" line)\n"
+         "  2    an argument it does not understand; nothing was read or written\n"
+         "  NNN  \"Runtime error NNN at ...\": the DOS error number of a failed file\n"
+         "       operation (2 file not found, 3 path not found, 5 access denied,\n"
+         "       100 file too short, 101 disk full)\n";
+}
+
+std::string VersionLine() { return common::VersionLine(kCommand, "Lorvane"); }
+
+}  // namespace lister

@@ -1,0 +1,22 @@
+#pragma once
+// The generator's command line: its options, its usage and its version line.
+#include <string>
+#include <string_view>
+
+#include "common/command_line_options.h"
+
+namespace lister {
+
+inline constexpr std::string_view kCommand = "lorvane";
+
+// What the command line asks of a run beyond the lists that SETUP.CFG names. An option
+// added to the table in command_line.cpp stores its value here.
+struct RunOptions {};
+
+using CommandLine = common::ParsedCommandLine<RunOptions>;
+
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+std::string Usage();
+std::string VersionLine();
+
+}  // namespace lister

@@ -1,0 +1,49 @@
+#include "setup/command_line.h"
+
+#include <span>
+#include <vector>
+
+namespace setup {
+
+namespace {
+
+// The options besides --help and --version, in the order the usage lists them.
+const std::vector<common::OptionRow<SetupOptions>>& Options() {
+  static const std::vector<common::OptionRow<SetupOptions>> rows = {};
+  return rows;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  return common::ParseCommandLine<SetupOptions>(std::span(Options()), argc, argv);
+}
+
+std::string Usage() {
+  return "Usage: lorvane-setup [OPTION]...\n"
+         "Edits SETUP.CFG, the settings of lorvane, on a full screen: the names of the\n"
+         "lists and of their header and footer files, the days the Newfiles list\n"
+         "covers, and the file areas the lists include.\n"
+         "\n"
+         "Start it on a terminal in the folder that holds SETUP.CFG (or is to hold it).\n"
+         "F10 opens the menu; Alt-X leaves and asks whether to save the changes.\n"
+         "\n"
+         "Options:\n" +
+         common::OptionList(std::span(Options())) +
+         "\n"
+         "Environment:\n"
+         "  PROBOARD         ProBoard's system folder, a host path or a DOS path (C:\\PB)\n"
+         "  LORVANE_DRIVE_X  the host folder that DOS drive X: stands for (X: A to Z)\n"
+         "\n"
+         "Exit status:\n"
+         "  0    left normally, saved or not\n"
+         "  1    a reported error (the \"ERROR : ...\" line) or no usable terminal\n"
+         "  2    an argument it does not understand; nothing was read or written\n"
+         "  NNN  \"Runtime error NNN at ...\": the DOS error number of a failed file\n"
+         "       operation (2 file not found, 3 path not found, 5 access denied,\n"
+         "       100 file too short, 101 disk full)\n";
+}
+
+std::string VersionLine() { return common::VersionLine(kCommand, "Setup"); }
+
+}  // namespace setup
