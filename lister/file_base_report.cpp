@@ -1,0 +1,262 @@
+#include "lister/file_base_report.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <utility>
+
+#include "common/console_output.h"
+#include "common/text_helpers.h"
+#include "lister/folder_files.h"
+#include "lister/report_file.h"
+#include "lister/report_text.h"
+
+namespace lister {
+
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+void AppendTwoDigits(std::string& out, int value) {
+  out += static_cast<char>('0' + value / 10 % 10);
+  out += static_cast<char>('0' + value % 10);
+}
+
+void AppendCount(std::string& out, std::string_view label, std::int64_t count) {
+  out.append(label);
+  AppendNumber(out, count);
+  out += '\n';
+}
+
+void AppendSectionTitle(std::string& out, std::string_view title) {
+  out += "\n== ";
+  out.append(title);
+  out += " ==\n";
+}
+
+}  // namespace
+
+FileBaseReport::FileBaseReport(std::string reportPath, std::string spoolFolder,
+                               std::size_t duplicateBudget)
+    : reportPath_(std::move(reportPath)),
+      spoolFolder_(std::move(spoolFolder)),
+      repeated_(duplicateBudget) {}
+
+void FileBaseReport::Fail(int err) const {
+  ShortString message = "Cannot write the report \"";
+  message += reportPath_;
+  message += "\": ";
+  message += std::strerror(err);
+  common::FatalError(message, true);
+}
+
+void FileBaseReport::Spool(TempSpool& spool, const std::string& text) {
+  if (!spool.Append(text)) Fail(spool.error());
+}
+
+void FileBaseReport::OnRunStart(const RunState& run) {
+  paths_ = &run.paths;
+  if (!missing_.Create(spoolFolder_)) Fail(missing_.error());
+  if (!notListed_.Create(spoolFolder_)) Fail(notListed_.error());
+  if (!repeated_.Create(spoolFolder_)) Fail(repeated_.error());
+}
+
+std::string FileBaseReport::AreaHeading(std::string_view path) const {
+  std::string heading = "\nArea ";
+  AppendNumber(heading, area_);
+  heading += ": ";
+  heading += areaNames_[area_];
+  heading += " (";
+  AppendCp437(heading, path);
+  heading += ")\n";
+  return heading;
+}
+
+void FileBaseReport::OnAreaStart(const ObservedArea& area) {
+  ++counts_.areas;
+  area_ = area.number;
+  areaListing_ = area.listingPath;
+  areaFolder_ = area.fileDir;
+  missingHeadingDone_ = false;
+  if (areaNames_.size() <= area_) areaNames_.resize(area_ + 1u);
+  areaNames_[area_].clear();
+  AppendCp437(areaNames_[area_], area.name);
+
+  std::vector<std::string> files;
+  std::string hostFolder;
+  folderFound_ = ListFolderFiles(*paths_, area.fileDir, files, hostFolder) == 0;
+  folder_.Start(std::move(files));
+  if (!folderFound_ || area.listingPath.empty()) return;
+  // The area's own listing in its folder is no file of the area.
+  std::string hostListing;
+  if (paths_->ResolveExisting(area.listingPath, hostListing) != 0) return;
+  std::size_t slash = hostListing.rfind('/');
+  std::string listingFolder = slash == std::string::npos ? "." : hostListing.substr(0, slash);
+  if (slash == 0) listingFolder = "/";
+  if (SameFile(listingFolder, hostFolder.empty() ? "." : hostFolder)) {
+    folder_.NoteExact(std::string_view(hostListing).substr(slash == std::string::npos ? 0 : slash + 1));
+  }
+}
+
+void FileBaseReport::OnEntry(const ObservedEntry& entry) {
+  if (folderFound_) folder_.NoteListed(entry.name);
+  if (entry.missing) {
+    ++counts_.missing;
+    line_.clear();
+    if (!missingHeadingDone_) {
+      missingHeadingDone_ = true;
+      line_ = AreaHeading(areaListing_);
+    }
+    line_ += "  line ";
+    AppendNumber(line_, entry.lineNumber);
+    line_ += ": ";
+    AppendCp437(line_, entry.name);
+    std::size_t before = line_.size();
+    line_ += "  ";
+    AppendCp437(line_, entry.description);
+    if (line_.size() == before + 2) line_.resize(before);
+    line_ += '\n';
+    Spool(missing_, line_);
+  }
+
+  DuplicateNames::Seen seen = names_.Add(entry.name);
+  if (seen.before == 1) counts_.repeatedEntries += 2;
+  if (seen.before == 2) counts_.repeatedEntries += 1;
+  NamedEntry named;
+  named.key = seen.key;
+  named.area = area_;
+  named.line = entry.lineNumber;
+  named.size = entry.size;
+  named.missing = entry.missing;
+  named.name = entry.name;
+  if (!repeated_.Add(names_, named, seen)) Fail(repeated_.error());
+}
+
+void FileBaseReport::OnAreaEnd(const AreaTotals& totals) {
+  (void)totals;
+  if (!folderFound_) {
+    ++counts_.foldersNotFound;
+    line_ = AreaHeading(areaFolder_);
+    line_ += "  folder not found\n";
+    Spool(notListed_, line_);
+    return;
+  }
+  bool headingDone = false;
+  folder_.ForEachNotListed([&](std::string_view name) {
+    ++counts_.notListed;
+    line_.clear();
+    if (!headingDone) {
+      headingDone = true;
+      line_ = AreaHeading(areaFolder_);
+    }
+    line_ += "  ";
+    AppendCp437(line_, name);
+    line_ += '\n';
+    Spool(notListed_, line_);
+  });
+  folder_.Start({});
+}
+
+void FileBaseReport::OnRunEnd(const RunState& run) { WriteReport(run); }
+
+void FileBaseReport::WriteReport(const RunState& run) {
+  counts_.repeatedNames = static_cast<std::int64_t>(names_.RepeatedCount());
+  ReportFile report;
+  if (!report.Open(reportPath_)) Fail(report.error());
+  auto write = [&](std::string_view text) {
+    if (!report.Write(text)) Fail(report.error());
+    return true;
+  };
+
+  std::string head;
+  AppendCp437(head, run.programName.view());
+  head += ' ';
+  AppendCp437(head, run.programVersion.view());
+  head += " file base report, ";
+  common::DateTimeRecord now = common::GetDateTime(run.clock);
+  AppendNumber(head, now.Year);
+  head += '-';
+  AppendTwoDigits(head, now.Month);
+  head += '-';
+  AppendTwoDigits(head, now.Day);
+  head += ' ';
+  AppendTwoDigits(head, now.Hour);
+  head += ':';
+  AppendTwoDigits(head, now.Minute);
+  head += "\n\n";
+  AppendCount(head, "Areas checked: ", counts_.areas);
+  AppendCount(head, "Missing files: ", counts_.missing);
+  AppendCount(head, "Files not listed: ", counts_.notListed);
+  AppendCount(head, "Area folders not found: ", counts_.foldersNotFound);
+  head += "Names listed more than once: ";
+  AppendNumber(head, counts_.repeatedNames);
+  head += " (";
+  AppendNumber(head, counts_.repeatedEntries);
+  head += " entries)\n";
+  if (counts_.missing == 0 && counts_.notListed == 0 && counts_.foldersNotFound == 0 &&
+      counts_.repeatedNames == 0) {
+    head += "\nNo problems found.\n";
+  }
+  write(head);
+
+  if (counts_.missing > 0) {
+    std::string title;
+    AppendSectionTitle(title, "Missing files");
+    write(title);
+    if (!missing_.ForEachPiece(write)) Fail(missing_.error());
+  }
+  if (counts_.notListed > 0 || counts_.foldersNotFound > 0) {
+    std::string title;
+    AppendSectionTitle(title, "Files not listed");
+    write(title);
+    if (!notListed_.ForEachPiece(write)) Fail(notListed_.error());
+  }
+  if (counts_.repeatedNames > 0) {
+    std::string text;
+    AppendSectionTitle(text, "Names listed more than once");
+    std::uint32_t group = 0;
+    bool first = true;
+    bool ok = repeated_.ForEachRepeated(names_, [&](const NamedEntry& e) {
+      std::string_view heading = names_.FirstWritten(e.key);
+      if (first || e.key != group) {
+        first = false;
+        group = e.key;
+        text += '\n';
+        AppendCp437(text, heading);
+        text += '\n';
+      }
+      text += "  area ";
+      AppendNumber(text, e.area);
+      text += ' ';
+      text += areaNames_[e.area];
+      text += ", line ";
+      AppendNumber(text, e.line);
+      text += ": ";
+      if (e.name != heading) {
+        AppendCp437(text, e.name);
+        text += ", ";
+      }
+      if (e.missing) {
+        text += "missing\n";
+      } else {
+        AppendNumber(text, e.size);
+        text += " bytes\n";
+      }
+      if (text.size() >= (1u << 16)) {
+        write(text);
+        text.clear();
+      }
+      return true;
+    });
+    if (!ok) Fail(repeated_.error());
+    write(text);
+  }
+  if (!report.Commit()) Fail(report.error());
+}
+
+}  // namespace lister

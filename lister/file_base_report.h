@@ -1,0 +1,71 @@
+#pragma once
+// A read-only check of the file base, taken from the facts of the run as the lists are
+// written: entries whose file is missing, files in an area's folder that its listing does not
+// name, and names that more than one entry carries. At the end of the run the report is put
+// in place as one UTF-8 text. Nothing in the BBS's folders is written, renamed or removed.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lister/area_folder_check.h"
+#include "lister/duplicate_entries.h"
+#include "lister/duplicate_names.h"
+#include "lister/run_observer.h"
+#include "lister/temp_spool.h"
+
+namespace lister {
+
+struct ReportCounts {
+  std::int64_t areas = 0;
+  std::int64_t missing = 0;
+  std::int64_t notListed = 0;
+  std::int64_t foldersNotFound = 0;
+  std::int64_t repeatedNames = 0;
+  std::int64_t repeatedEntries = 0;
+};
+
+class FileBaseReport : public RunObserver {
+ public:
+  // reportPath: a Linux path. spoolFolder: where the temporary files go (e.g. $TMPDIR).
+  // duplicateBudget: bytes of repeated entries held in memory before they go to disk.
+  FileBaseReport(std::string reportPath, std::string spoolFolder,
+                 std::size_t duplicateBudget = 16u << 20);
+
+  void OnRunStart(const RunState& run) override;
+  void OnAreaStart(const ObservedArea& area) override;
+  void OnEntry(const ObservedEntry& entry) override;
+  void OnAreaEnd(const AreaTotals& totals) override;
+  // Writes the report; a report that cannot be written ends the run through FatalError.
+  void OnRunEnd(const RunState& run) override;
+
+  const ReportCounts& counts() const { return counts_; }
+
+ private:
+  [[noreturn]] void Fail(int err) const;
+  void Spool(TempSpool& spool, const std::string& text);
+  std::string AreaHeading(std::string_view path) const;
+  void WriteReport(const RunState& run);
+
+  std::string reportPath_;
+  std::string spoolFolder_;
+  dos::PathResolver* paths_ = nullptr;
+
+  DuplicateNames names_;
+  DuplicateEntries repeated_;
+  TempSpool missing_;
+  TempSpool notListed_;
+  AreaFolderCheck folder_;
+  std::vector<std::string> areaNames_;  // UTF-8, by area number
+
+  // The area being walked.
+  std::uint16_t area_ = 0;
+  std::string areaListing_;
+  std::string areaFolder_;
+  bool folderFound_ = false;
+  bool missingHeadingDone_ = false;
+
+  ReportCounts counts_;
+  std::string line_;
+};
+
+}  // namespace lister

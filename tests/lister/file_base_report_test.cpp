@@ -1,0 +1,168 @@
+// The check of the file base on small boards whose every finding is known from the rules:
+// missing files of disk-format areas, folder files that no listed name picks, names that
+// come back in one area or across areas.
+#include "lister/file_base_report.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "lister/area_walk.h"
+#include "tests/lister/walk_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempDir;
+using walk_test::AreaRecord;
+using walk_test::WalkRun;
+
+// Every file below a folder with its bytes and modification time, to show that a run changed
+// nothing there.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    std::string what = e.is_regular_file() ? TempDir::Read(e.path()) : "<folder>";
+    what += "@" + std::to_string(std::filesystem::last_write_time(e.path()).time_since_epoch().count());
+    files[std::filesystem::relative(e.path(), root).string()] = what;
+  }
+  return files;
+}
+
+// The first lines of every report: the program, its version (0xE2 in code page 437 is
+// U+0393) and the run's clock, 6 March 1995 at 9:05.
+const std::string kTitle = "Lorvane v0.9\xCE\x93 file base report, 1995-03-06 09:05\n\n";
+
+struct ReportRun : WalkRun {
+  // Walks the included areas with the report watching, as a run does, and gives the report.
+  std::string Run(lister::FileBaseReport& report) {
+    OpenAllfiles();
+    run.observer = &report;
+    report.OnRunStart(run);
+    lister::WalkAreas(run);
+    report.OnRunEnd(run);
+    return TempDir::Read(out / "report.txt");
+  }
+  std::string ReportPath() const { return (out / "report.txt").string(); }
+  TempDir out;    // where the report goes, away from the board
+  TempDir spool;  // where its temporary files go
+};
+
+TEST(FileBaseReport, FindsEachKindOfProblem) {
+  ReportRun r;
+  // Area 1 lists in its own folder: the listing is no file of the area. "Case.Zip" is in no
+  // folder exactly, so it picks the byte-wise smallest of its two case variants, "CASE.ZIP";
+  // "case.zip" stays unlisted. ONE.ZIP comes twice.
+  r.dir.Write("UTIL/FILES.BBS",
+              "ONE.ZIP   100 03-01-95 First\r\n"
+              "Case.Zip  200 03-02-95 Mixed case\r\n"
+              "ONE.ZIP   300 03-03-95 Again\r\n");
+  r.dir.Write("UTIL/ONE.ZIP", "1");
+  r.dir.Write("UTIL/CASE.ZIP", "22");
+  r.dir.Write("UTIL/case.zip", "333");
+  r.dir.Write("UTIL/EXTRA.TXT", "4444");
+  // Area 2 takes sizes from disk; its listing lives elsewhere. GONE.ZIP is not there, and
+  // its description carries a control byte and a code page 437 letter.
+  r.dir.Write("LISTS/GAMES.BBS",
+              "DOOM.ZIP Doom\r\n"
+              "GONE.ZIP Gone\x01 caf\x82\r\n"
+              "one.zip  Lower\r\n");
+  r.dir.Write("GAMES/DOOM.ZIP", std::string(1234, 'd'));
+  r.dir.Write("GAMES/one.zip", std::string(55, 'o'));
+  r.dir.Write("GAMES/README", "r");
+  std::filesystem::create_directories(r.dir / "GAMES/SUB");  // a folder is no file
+  // Area 3 has an empty listing, so its one file is unlisted.
+  r.dir.Write("LISTS/EMPTY.BBS", "");
+  r.dir.Write("EMPTY/LONE.ZIP", "l");
+  // Area 4's folder is gone; its listing gives sizes itself, so nothing is missing.
+  r.dir.Write("LISTS/NOWHERE.BBS", "LOST.ZIP 10 01-01-95 Lost\r\n");
+  // Area 5 is not included: nothing of it counts.
+  r.dir.Write("SYSOP/FILES.BBS", "ONE.ZIP 1 01-01-95 Private\r\n");
+  r.dir.Write("SYSOP/SECRET.ZIP", "s");
+  r.WriteAreas(AreaRecord("Utilities", "C:\\UTIL\\FILES.BBS", "C:\\UTIL") +
+               AreaRecord("\x9A" "bersetzungen", "C:\\LISTS\\GAMES.BBS", "C:\\GAMES", 0) +
+               AreaRecord("Empty", "C:\\LISTS\\EMPTY.BBS", "C:\\EMPTY") +
+               AreaRecord("Nowhere", "C:\\LISTS\\NOWHERE.BBS", "C:\\NOWHERE") +
+               AreaRecord("Sysop", "C:\\SYSOP\\FILES.BBS", "C:\\SYSOP"));
+  for (int area = 1; area <= 4; ++area) common::SetAreaIncluded(r.run.includeSet, static_cast<std::uint16_t>(area));
+  const auto before = Snapshot(r.dir.path() / "UTIL");
+
+  lister::FileBaseReport report(r.ReportPath(), r.spool.str());
+  const std::string text = r.Run(report);
+
+  const std::string uber = "\xC3\x9C" "bersetzungen";  // U+00DC
+  const std::string expected =
+      kTitle +
+      "Areas checked: 4\n"
+      "Missing files: 1\n"
+      "Files not listed: 4\n"
+      "Area folders not found: 1\n"
+      "Names listed more than once: 1 (3 entries)\n"
+      "\n== Missing files ==\n"
+      "\nArea 2: " + uber + " (C:\\LISTS\\GAMES.BBS)\n"
+      "  line 2: GONE.ZIP  Gone\xE2\x98\xBA caf\xC3\xA9\n"  // U+263A, U+00E9
+      "\n== Files not listed ==\n"
+      "\nArea 1: Utilities (C:\\UTIL\\)\n"
+      "  case.zip\n"
+      "  EXTRA.TXT\n"
+      "\nArea 2: " + uber + " (C:\\GAMES\\)\n"
+      "  README\n"
+      "\nArea 3: Empty (C:\\EMPTY\\)\n"
+      "  LONE.ZIP\n"
+      "\nArea 4: Nowhere (C:\\NOWHERE\\)\n"
+      "  folder not found\n"
+      "\n== Names listed more than once ==\n"
+      "\nONE.ZIP\n"
+      "  area 1 Utilities, line 1: 100 bytes\n"
+      "  area 1 Utilities, line 3: 300 bytes\n"
+      "  area 2 " + uber + ", line 3: one.zip, 55 bytes\n";
+  EXPECT_EQ(text, expected);
+  EXPECT_EQ(Snapshot(r.dir.path() / "UTIL"), before);
+  // Only the report is left where it was written; the temporary files had no names.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(r.out.path()), {}), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(r.spool.path()), {}), 0);
+}
+
+TEST(FileBaseReport, ACleanBoardHasNoProblems) {
+  ReportRun r;
+  r.dir.Write("UTIL/FILES.BBS", "ONE.ZIP 1 03-01-95 One\r\nTWO.ZIP 2 03-01-95 Two\r\n");
+  r.dir.Write("UTIL/ONE.ZIP", "1");
+  r.dir.Write("UTIL/two.zip", "22");  // found as the look-up finds it
+  r.dir.Write("LISTS/DISK.BBS", "THREE.ZIP Three\r\n");
+  r.dir.Write("DISK/THREE.ZIP", "333");
+  r.WriteAreas(AreaRecord("Utilities", "C:\\UTIL\\FILES.BBS", "C:\\UTIL") +
+               AreaRecord("Disk", "C:\\LISTS\\DISK.BBS", "C:\\DISK", 0));
+  common::SetAreaIncluded(r.run.includeSet, 1);
+  common::SetAreaIncluded(r.run.includeSet, 2);
+
+  lister::FileBaseReport report(r.ReportPath(), r.spool.str());
+  EXPECT_EQ(r.Run(report), kTitle +
+                               "Areas checked: 2\n"
+                               "Missing files: 0\n"
+                               "Files not listed: 0\n"
+                               "Area folders not found: 0\n"
+                               "Names listed more than once: 0 (0 entries)\n"
+                               "\nNo problems found.\n");
+}
+
+TEST(FileBaseReport, AReportThatCannotBeWrittenEndsTheRunNamingItAndLeavesNoFile) {
+  ReportRun r;
+  r.dir.Write("UTIL/FILES.BBS", "ONE.ZIP 1 03-01-95 One\r\n");
+  r.WriteAreas(AreaRecord("Utilities", "C:\\UTIL\\FILES.BBS", "C:\\UTIL"));
+  common::SetAreaIncluded(r.run.includeSet, 1);
+  const std::string path = (r.out / "no-such-folder" / "report.txt").string();
+  lister::FileBaseReport report(path, r.spool.str());
+
+  auto ended = testing_support::ExpectRunEnd([&] { r.Run(report); });
+  ASSERT_TRUE(ended.has_value());
+  const std::string screen = r.screen.transcript();
+  EXPECT_NE(screen.find(std::string(walk_test::kErrorMark) + "Cannot write the report \"" + path + "\""),
+            std::string::npos)
+      << screen;
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(r.out.path()), {}), 0);
+}
+
+}  // namespace
