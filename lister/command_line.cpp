@@ -9,7 +9,11 @@ namespace {
 
 // The options besides --help and --version, in the order the usage lists them.
 const std::vector<common::OptionRow<RunOptions>>& Options() {
-  static const std::vector<common::OptionRow<RunOptions>> rows = {};
+  static const std::vector<common::OptionRow<RunOptions>> rows = {
+      {"--report", "FILE",
+       "also check the file base and write the findings to FILE",
+       [](RunOptions& o, std::string_view v) { o.reportFile = std::string(v); }},
+  };
   return rows;
 }
 
@@ -24,7 +28,9 @@ std::string Usage() {
          "Writes the file lists of a ProBoard BBS that SETUP.CFG names: the Allfiles\n"
          "list, the Newfiles list (the files of the last N days), an ANSI statistics\n"
          "screen and a FrontDoor file-request list. Files that a listing names but the\n"
-         "disk lacks are logged in Lorvane.LOG.\n"
+         "disk lacks are logged in Lorvane.LOG. With --report it also checks the file\n"
+         "base, read-only: files that are missing, files in an area's folder that its\n"
+         "listing does not name, and names listed more than once.\n"
          "\n"
          "Start it in the folder that holds SETUP.CFG (made with lorvane-setup). On a\n"
          "terminal it shows its progress screen; otherwise it writes a plain transcript.\n"

@@ -11,7 +11,9 @@ inline constexpr std::string_view kCommand = "lorvane";
 
 // What the command line asks of a run beyond the lists that SETUP.CFG names. An option
 // added to the table in command_line.cpp stores its value here.
-struct RunOptions {};
+struct RunOptions {
+  std::string reportFile;  // --report: where the check of the file base goes; empty: no check
+};
 
 using CommandLine = common::ParsedCommandLine<RunOptions>;
 

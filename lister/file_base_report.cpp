@@ -7,7 +7,6 @@
 
 #include "common/console_output.h"
 #include "common/text_helpers.h"
-#include "lister/folder_files.h"
 #include "lister/report_file.h"
 #include "lister/report_text.h"
 
@@ -89,7 +88,7 @@ void FileBaseReport::OnAreaStart(const ObservedArea& area) {
 
   std::vector<std::string> files;
   std::string hostFolder;
-  folderFound_ = ListFolderFiles(*paths_, area.fileDir, files, hostFolder) == 0;
+  folderFound_ = paths_->ListRegularFiles(area.fileDir, hostFolder, files) == 0;
   folder_.Start(std::move(files));
   if (!folderFound_ || area.listingPath.empty()) return;
   // The area's own listing in its folder is no file of the area.

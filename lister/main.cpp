@@ -1,10 +1,13 @@
 #include <csignal>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/console_output.h"
 #include "common/run_end.h"
 #include "lister/command_line.h"
+#include "lister/file_base_report.h"
 #include "lister/run_driver.h"
 #include "platform/console/byte_sink.h"
 #include "platform/console/renderers.h"
@@ -36,6 +39,12 @@ int main(int argc, char** argv) {
   {
     dos::PathResolver paths(dos::SystemEnv);
     lister::RunState run(paths, clock, dos::SystemEnv);
+    std::optional<lister::FileBaseReport> report;
+    if (!commandLine.settings.reportFile.empty()) {
+      const char* tmp = std::getenv("TMPDIR");
+      report.emplace(commandLine.settings.reportFile, tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
+      run.observer = &*report;
+    }
     common::ConsoleContext context;
     context.console = &screen;
     context.clock = &clock;
