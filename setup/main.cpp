@@ -15,18 +15,8 @@
 #include "platform/dos/path_resolver.h"
 #include "platform/tui/terminal.h"
 #include "setup/command_line.h"
-#include "setup/run_guard.h"
 #include "setup/setup_app.h"
 #include "setup/setup_cfg_file.h"
-
-namespace {
-
-void GiveTerminalBack() {
-  tui::RestoreTerminal();
-  setup::RestoreTerminal();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // Before anything else: --help, --version and a bad argument touch no file and no terminal.
@@ -47,19 +37,20 @@ int main(int argc, char** argv) {
   context.programName = "Setup";
   context.programVersion = common::kProgramVersion;
   common::ConsoleScope scope(context);
-  setup::RememberTerminal();
 
+  // Every way out below runs after the application, and with it the terminal backend,
+  // has been destroyed: the terminal is in its normal state before anything is written.
   try {
     dos::PathResolver paths;
     setup::CfgFiles files(paths);
     setup::TSetupApp app(tui::MakeTerminal(), paths, files, dos::SystemEnv, tui::TerminalProblem);
     app.Init();
-    // After the terminal backend's own handlers, so that a signal ends with the report.
-    setup::InstallEndSignals();
     app.Run();
     app.Done();
+  } catch (const tui::TerminalEnded& end) {
+    std::fprintf(stderr, "Setup: interrupted\n");
+    return 128 + end.signal;
   } catch (const common::RunEnded& end) {
-    GiveTerminalBack();
     plain.Finish();
     if (!end.report.empty()) {
       out.Write(end.report);
@@ -67,11 +58,10 @@ int main(int argc, char** argv) {
     }
     return end.exitCode;
   } catch (const tui::TerminalUnavailable& problem) {
-    GiveTerminalBack();
     std::fprintf(stderr, "Setup: the terminal UI cannot start: %s\n", problem.what());
     return 1;
   } catch (...) {
-    GiveTerminalBack();
+    // Caught only so that unwinding gives the terminal back before the program aborts.
     throw;
   }
   return 0;

@@ -13,20 +13,27 @@ struct TerminalUnavailable : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Thrown by the terminal's GetEvent when SIGINT, SIGTERM, SIGHUP or SIGQUIT came, or the
+// terminal went away (then signal is SIGHUP, as a hang-up would have said). By the time
+// the program catches it, unwinding has given the terminal back.
+struct TerminalEnded {
+  explicit TerminalEnded(int aSignal) : signal(aSignal) {}
+  int signal;
+};
+
 // Empty when a terminal UI can start; otherwise why not (one line, no newline): standard
 // input or output is not a terminal, or TERM is unset, unknown or cannot place the cursor.
 std::string TerminalProblem();
 
 // The terminal as an event source. Start throws TerminalUnavailable when newterm fails.
 // While started it owns the terminal: keypad, mouse, colours, UTF-8 output, resize, and
-// handlers for SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGABRT, SIGBUS and SIGFPE that give the
-// terminal back and then take the signal's default action. ESCDELAY is 25 ms unless the
-// environment sets it.
+// how a signal ends the program: the termination signals end GetEvent with TerminalEnded
+// (one that was ignored at start stays ignored), and a crash signal (SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGABRT) gives the terminal back before it takes its course. Stop (or
+// the destructor) gives the terminal back in its normal state, with the screen as it was
+// before, or cleared where the terminal has no alternate screen. ESCDELAY is 25 ms unless
+// the environment sets it.
 std::unique_ptr<EventSource> MakeTerminal();
-
-// Gives the terminal back in its normal state if a terminal backend holds it (call before
-// writing a report to standard output or error); harmless otherwise, and when repeated.
-void RestoreTerminal();
 
 // Key decoding, apart from ncurses so it can be tested: a curses key code (isKey) or a
 // character code point, with altPrefix when it came right after an Esc. Empty when the

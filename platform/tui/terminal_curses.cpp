@@ -8,10 +8,13 @@
 #endif
 #include <curses.h>
 #include <term.h>
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
-#include <atomic>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -27,14 +30,65 @@
 namespace tui {
 namespace {
 
-std::atomic<bool> g_active{false};
-constexpr std::array<int, 7> kSignals = {SIGTERM, SIGHUP, SIGINT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-struct sigaction g_oldActions[kSignals.size()];
+// How a program ends while the terminal UI holds the screen is decided here, and only
+// here. A termination signal is blocked except while GetEvent waits for input; its handler
+// only notes it, and GetEvent throws TerminalEnded, so the program unwinds (doing none of
+// the work it does at a normal end) and Stop gives the terminal back through curses. A
+// crash cannot unwind: its handler writes the bytes worked out at Start, puts the saved
+// terminal modes back and lets the crash take its course.
+constexpr std::array<int, 4> kEndSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-void OnSignal(int sig) {
-  RestoreTerminal();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+volatile sig_atomic_t g_endSignal = 0;
+struct sigaction g_oldEnd[kEndSignals.size()];
+bool g_endCaught[kEndSignals.size()];
+struct sigaction g_oldCrash[kCrashSignals.size()];
+sigset_t g_waitMask;  // the mask while waiting for input: the end signals let through
+
+termios g_shellModes;
+bool g_haveShellModes = false;
+char g_emergency[256];
+std::size_t g_emergencyLength = 0;
+
+void WriteAll(int fd, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    ssize_t n = ::write(fd, bytes, count);
+    if (n <= 0) return;  // a terminal that has gone takes nothing
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+  }
+}
+
+extern "C" void OnEndSignal(int signal) { g_endSignal = signal; }
+
+extern "C" void OnCrashSignal(int signal) {
+  WriteAll(STDOUT_FILENO, g_emergency, g_emergencyLength);
+  if (g_haveShellModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_shellModes);
+  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
+    if (kCrashSignals[i] == signal) ::sigaction(signal, &g_oldCrash[i], nullptr);
+  }
+  // Delivered once this handler returns, to the previous handler (a sanitizer's report)
+  // or the default action.
+  ::raise(signal);
+}
+
+// A terminfo string without its "$<5>" padding, which only tputs understands.
+std::string Capability(const char* name) {
+  std::string copy(name);
+  const char* value = tigetstr(copy.data());
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  std::string bytes;
+  for (const char* c = value; *c != 0; ++c) {
+    if (c[0] == '$' && c[1] == '<') {
+      const char* close = std::strchr(c, '>');
+      if (close != nullptr) {
+        c = close;
+        continue;
+      }
+    }
+    bytes += *c;
+  }
+  return bytes;
 }
 
 std::uint16_t FunctionKey(int n, bool alt) {
@@ -68,8 +122,12 @@ class CursesTerminal final : public EventSource {
     if (!why.empty()) throw TerminalUnavailable(why);
     std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    g_haveShellModes = ::tcgetattr(STDIN_FILENO, &g_shellModes) == 0;
+    // Before newterm, which leaves a signal alone once it has a handler.
+    CatchEndSignals();
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
+      ReleaseEndSignals();
       const char* term = std::getenv("TERM");
       throw TerminalUnavailable(std::string("cannot use the terminal type \"") + (term ? term : "") + "\"");
     }
@@ -86,28 +144,25 @@ class CursesTerminal final : public EventSource {
               nullptr);
     mouseinterval(0);
     InitColours();
-    for (std::size_t i = 0; i < kSignals.size(); ++i) {
-      struct sigaction sa {};
-      sa.sa_handler = OnSignal;
-      sigemptyset(&sa.sa_mask);
-      sigaction(kSignals[i], &sa, &g_oldActions[i]);
-    }
-    static bool atexitDone = false;
-    if (!atexitDone) {
-      std::atexit(RestoreTerminal);
-      atexitDone = true;
-    }
+    InitEmergencyBytes();
+    InstallCrashHandlers();
     for (int b = 0; b < 256; ++b) glyphs_[static_cast<std::size_t>(b)] = DecodeGlyph(static_cast<std::uint8_t>(b));
-    g_active = true;
     shown_.clear();
+    inputGone_ = 0;
+    nodelay(stdscr, TRUE);
   }
 
   void Stop() override {
     if (screen_ == nullptr) return;
-    RestoreTerminal();
-    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &g_oldActions[i], nullptr);
+    endwin();
+    // Without an alternate screen the last frame would stay, the prompt on its status row.
+    if (!hasAlternateScreen_) putp(clear_screen);
+    std::fflush(stdout);
+    ReleaseCrashHandlers();
     delscreen(screen_);
     screen_ = nullptr;
+    // A signal that came during the save is delivered now, with its default action.
+    ReleaseEndSignals();
   }
 
   TPoint ScreenSize() override { return screen_ != nullptr ? TPoint{COLS, LINES} : TPoint{80, 25}; }
@@ -123,9 +178,14 @@ class CursesTerminal final : public EventSource {
       return;
     }
     for (;;) {
+      if (g_endSignal != 0) throw TerminalEnded(g_endSignal);
       wint_t ch = 0;
       int r = wget_wch(stdscr, &ch);
-      if (r == ERR) continue;
+      if (r == ERR) {
+        WaitForInput();
+        continue;
+      }
+      inputGone_ = 0;
       bool isKey = r == KEY_CODE_YES;
       if (isKey && ch == KEY_RESIZE) {
         shown_.clear();
@@ -145,7 +205,7 @@ class CursesTerminal final : public EventSource {
         wtimeout(stdscr, ESCDELAY);
         wint_t next = 0;
         int r2 = wget_wch(stdscr, &next);
-        wtimeout(stdscr, -1);
+        wtimeout(stdscr, 0);
         if (r2 != ERR) {
           alt = true;
           isKey = r2 == KEY_CODE_YES;
@@ -194,6 +254,78 @@ class CursesTerminal final : public EventSource {
   }
 
  private:
+  // The termination signals get the noting handler (one ignored from the start, as under
+  // nohup, stays ignored) and are blocked until GetEvent waits.
+  static void CatchEndSignals() {
+    g_endSignal = 0;
+    sigset_t block;
+    sigemptyset(&block);
+    for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
+      ::sigaction(kEndSignals[i], nullptr, &g_oldEnd[i]);
+      g_endCaught[i] = g_oldEnd[i].sa_handler != SIG_IGN;
+      if (!g_endCaught[i]) continue;
+      struct sigaction action {};
+      action.sa_handler = OnEndSignal;
+      sigemptyset(&action.sa_mask);
+      ::sigaction(kEndSignals[i], &action, nullptr);
+      sigaddset(&block, kEndSignals[i]);
+    }
+    ::sigprocmask(SIG_BLOCK, &block, &g_waitMask);
+    for (int signal : kEndSignals) sigdelset(&g_waitMask, signal);
+  }
+
+  static void ReleaseEndSignals() {
+    for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
+      if (g_endCaught[i]) ::sigaction(kEndSignals[i], &g_oldEnd[i], nullptr);
+      g_endCaught[i] = false;
+    }
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    for (int signal : kEndSignals) sigaddset(&unblock, signal);
+    ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  }
+
+  static void InstallCrashHandlers() {
+    for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
+      struct sigaction action {};
+      action.sa_handler = OnCrashSignal;
+      sigemptyset(&action.sa_mask);
+      ::sigaction(kCrashSignals[i], &action, &g_oldCrash[i]);
+    }
+  }
+
+  static void ReleaseCrashHandlers() {
+    for (std::size_t i = 0; i < kCrashSignals.size(); ++i) ::sigaction(kCrashSignals[i], &g_oldCrash[i], nullptr);
+  }
+
+  // What endwin would send, for a handler that cannot call it: plain colours, the cursor
+  // shown, keypad and mouse reports off, and the screen as it was (or cleared).
+  void InitEmergencyBytes() {
+    std::string exitScreen = Capability("rmcup");
+    hasAlternateScreen_ = !exitScreen.empty();
+    std::string bytes = Capability("sgr0") + Capability("cnorm") + Capability("rmkx");
+    if (!Capability("kmous").empty()) bytes += "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l";
+    bytes += hasAlternateScreen_ ? exitScreen : Capability("clear");
+    g_emergencyLength = std::min(bytes.size(), sizeof g_emergency);
+    std::memcpy(g_emergency, bytes.data(), g_emergencyLength);
+  }
+
+  // Blocks until input comes or a termination signal or resize interrupts. A terminal that
+  // has gone (its window closed without a hang-up reaching us) ends the run as a hang-up:
+  // it reports a hang-up, or keeps reporting input that reads as nothing.
+  void WaitForInput() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready = ::ppoll(&input, 1, nullptr, &g_waitMask);
+    if (ready < 0) {
+      if (errno == EINTR) return;
+      throw TerminalEnded(SIGHUP);
+    }
+    if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw TerminalEnded(SIGHUP);
+    if (++inputGone_ >= kEmptyReadsOfAGoneTerminal) throw TerminalEnded(SIGHUP);
+  }
+
+  static constexpr int kEmptyReadsOfAGoneTerminal = 100;
+
   static wchar_t DecodeGlyph(std::uint8_t b) {
     std::string_view u = console::Cp437Glyph(b);
     if (u.empty()) return L' ';
@@ -260,6 +392,8 @@ class CursesTerminal final : public EventSource {
   }
 
   SCREEN* screen_ = nullptr;
+  bool hasAlternateScreen_ = false;
+  int inputGone_ = 0;  // waits in a row that found input and then read none
   std::array<wchar_t, 256> glyphs_{};
   std::vector<console::Cell> shown_;
   int shownWidth_ = 0;
@@ -289,13 +423,6 @@ std::string TerminalProblem() {
 }
 
 std::unique_ptr<EventSource> MakeTerminal() { return std::make_unique<CursesTerminal>(); }
-
-void RestoreTerminal() {
-  if (g_active.exchange(false)) {
-    endwin();
-    std::fflush(stdout);
-  }
-}
 
 std::optional<TEvent> DecodeKey(int code, bool isKey, bool altPrefix, bool* refused) {
   if (refused != nullptr) *refused = false;

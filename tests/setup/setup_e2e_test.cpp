@@ -1,13 +1,21 @@
 // The real Setup binary: in a real terminal (tmux) for the screens and keys, and without
 // one for the start-up failures.
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/setup/setup_test_support.h"
@@ -62,6 +70,15 @@ class SetupSession : public testing_support::TmuxSession {
 
   // Setup's exit status, or -1 when it does not end within the timeout.
   int WaitForExit() { return WaitForExitStatus(exitFile_); }
+
+  // The process id of Setup: the one child of the pane's shell.
+  int ProgramPid() {
+    std::string pane = Format("#{pane_pid}");
+    std::ifstream children("/proc/" + pane + "/task/" + pane + "/children");
+    int pid = 0;
+    children >> pid;
+    return pid;
+  }
 
   // Alt-S, then the item of the Setup menu with this hot key ("y" System, "a" Areas).
   ::testing::AssertionResult ChooseSetupItem(const std::string& hotKey) {
@@ -255,23 +272,66 @@ INSTANTIATE_TEST_SUITE_P(
         AreasCase{"Del on the last row, then Del again", {1, 2, 4},
                   {"Tab", "Tab", kRight, "End", "DC", "DC"}, {2}}));
 
-TEST(SetupEndToEnd, SigtermGivesTheTerminalBackThenReportsAndSavesNothing) {
+// A termination signal, in the main screen or with the save question up: the terminal is
+// given back (main screen, cursor shown), one line says so, nothing is saved, and the exit
+// code is 128 + the signal's number.
+struct SignalCase {
+  int signal;
+  bool atTheSaveQuestion;
+};
+std::ostream& operator<<(std::ostream& out, const SignalCase& c) {
+  return out << strsignal(c.signal) << (c.atTheSaveQuestion ? " at the save question" : "");
+}
+
+class EndSignals : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(EndSignals, GiveTheTerminalBackSayInterruptedAndSaveNothing) {
+  const SignalCase& c = GetParam();
   Folders f({"Games"});
+  const std::string cfg = setup_test::SampleCfg();
+  f.root.Write("work/SETUP.CFG", cfg);
   SetupSession s(f);
   WAIT_FOR(s, "Alt-X Exit");
   ASSERT_EQ(s.Format("#{alternate_on}"), "1");
-  // The pane runs a shell whose one child is Setup.
-  std::string pane = s.Format("#{pane_pid}");
-  std::ifstream children("/proc/" + pane + "/task/" + pane + "/children");
-  int pid = 0;
-  ASSERT_TRUE(children >> pid);
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  EXPECT_EQ(s.WaitForExit(), 255);
-  WAIT_FOR(s, "Runtime error 255 at ");
+  if (c.atTheSaveQuestion) {
+    // An edit first, so a save would show in the file.
+    ASSERT_TRUE(s.ChooseSetupItem("a"));
+    WAIT_FOR(s, "Areas available");
+    s.Keys("M-a");
+    s.Keys("M-k");
+    ASSERT_TRUE(s.WaitUntilGone("Areas available")) << s.Screen();
+    s.Keys("M-x");
+    WAIT_FOR(s, "Save changes?");
+  }
+  ASSERT_EQ(::kill(s.ProgramPid(), c.signal), 0);
+  EXPECT_EQ(s.WaitForExit(), 128 + c.signal);
+  WAIT_FOR(s, "Setup: interrupted");
   EXPECT_EQ(s.Format("#{alternate_on}"), "0");
   EXPECT_EQ(s.Format("#{cursor_flag}"), "1");
+  EXPECT_EQ(s.Screen().find("Runtime error"), std::string::npos) << s.Screen();
+  EXPECT_EQ(f.Cfg(), cfg);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignals,
+                         ::testing::Values(SignalCase{SIGTERM, false}, SignalCase{SIGINT, false},
+                                           SignalCase{SIGHUP, false}, SignalCase{SIGQUIT, false},
+                                           SignalCase{SIGTERM, true}));
+
+// A terminal without an alternate screen keeps whatever is written last: the screen is
+// cleared at the end, so the save question does not stay.
+class NoAlternateScreen : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NoAlternateScreen, TheScreenIsClearedAtTheEnd) {
+  Folders f({"Games"});
+  SetupSession s(f, std::string("TERM=") + GetParam() + " LANG=C.UTF-8");
+  WAIT_FOR(s, "Alt-X Exit");
+  ASSERT_TRUE(s.Quit("n"));
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_TRUE(s.Poll([&] { return s.Screen().find_first_not_of(" \n") == std::string::npos; })) << s.Screen();
   EXPECT_FALSE(f.HasCfg());
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, NoAlternateScreen, ::testing::Values("vt100", "linux"));
 
 TEST(SetupEndToEnd, AShortSetupCfgGivesTheTerminalBackThenReportsError100) {
   Folders f({"Games"});
@@ -294,6 +354,79 @@ TEST(SetupEndToEnd, ATerminalTypeThatCannotPlaceTheCursorEndsWithExitCode1) {
   EXPECT_EQ(s.WaitForExit(), 1);
   WAIT_FOR(s, "Setup: the terminal UI cannot start: ");
   EXPECT_EQ(s.Screen().find("Alt-X Exit"), std::string::npos) << s.Screen();
+  EXPECT_EQ(f.Cfg(), cfg);
+}
+
+// --- a terminal that goes away ------------------------------------------------------------
+
+// Setup on a pseudo-terminal that is not its controlling terminal, with SIGHUP ignored as a
+// wrapper (nohup) leaves it: when the far side closes, no hang-up signal comes, yet Setup
+// must end as a hang-up does instead of spinning on input that reads as nothing. A CPU
+// limit keeps a spinning Setup from outliving the test.
+TEST(SetupVanishedTerminal, EndsAsAHangUpWithoutSpinningOrSaving) {
+  Folders f({"Games"});
+  const std::string cfg = setup_test::SampleCfg();
+  f.root.Write("work/SETUP.CFG", cfg);
+  std::vector<std::string> envTexts = f.Env();
+  for (const char* e : {"TERM=xterm", "LANG=C.UTF-8", "ESCDELAY=10"}) envTexts.emplace_back(e);
+  std::vector<char*> envp;
+  for (std::string& e : envTexts) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string binary = SETUP_BINARY;
+  char* argv[] = {binary.data(), nullptr};
+  const std::string work = f.work().string();
+
+  int master = -1, slave = -1;
+  struct winsize size {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setsid();  // a session of its own without a controlling terminal
+    ::signal(SIGHUP, SIG_IGN);
+    struct rlimit cpu {5, 5};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    for (int fd = 0; fd < 3; ++fd) ::dup2(slave, fd);
+    ::close(slave);
+    ::close(master);
+    if (::chdir(work.c_str()) == 0) ::execve(argv[0], argv, envp.data());
+    ::_exit(127);
+  }
+  ::close(slave);
+
+  // Read what Setup draws (a full pty would stop it) until its status line shows.
+  std::string shown;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (shown.find("Exit") == std::string::npos && std::chrono::steady_clock::now() < until) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) continue;
+    char buffer[4096];
+    ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    shown.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(master);
+  EXPECT_NE(shown.find("Exit"), std::string::npos) << shown;
+
+  int status = 0;
+  struct rusage usage {};
+  pid_t ended = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((ended = ::wait4(pid, &status, WNOHANG, &usage)) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (ended == 0) {
+    ::kill(pid, SIGKILL);
+    ::wait4(pid, &status, 0, &usage);
+    ADD_FAILURE() << "Setup did not end after its terminal went away";
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
+  const double cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  EXPECT_LT(cpuSeconds, 2.0);
   EXPECT_EQ(f.Cfg(), cfg);
 }
 
