@@ -13,6 +13,10 @@ const std::vector<common::OptionRow<RunOptions>>& Options() {
       {"--report", "FILE",
        "also check the file base and write the findings to FILE",
        [](RunOptions& o, std::string_view v) { o.reportFile = std::string(v); }},
+      {"--html", "DIR", "also write the file base as web pages into the folder DIR",
+       [](RunOptions& o, std::string_view v) { o.htmlDir = std::string(v); }},
+      {"--json", "FILE", "also write the file base as one JSON document to FILE",
+       [](RunOptions& o, std::string_view v) { o.jsonPath = std::string(v); }},
   };
   return rows;
 }
@@ -34,6 +38,12 @@ std::string Usage() {
          "\n"
          "Start it in the folder that holds SETUP.CFG (made with lorvane-setup). On a\n"
          "terminal it shows its progress screen; otherwise it writes a plain transcript.\n"
+         "\n"
+         "With --html and --json the same run also writes the file base for the web and\n"
+         "for other tools: in DIR index.html, a page per area (area-0001.html, split\n"
+         "into area-0001-2.html ... every 1,000 files), new.html and lorvane.css; FILE\n"
+         "is a UTF-8 JSON document (see docs/json-export.md). Each file is replaced\n"
+         "whole at the end; pages of areas the run no longer has are removed.\n"
          "\n"
          "Options:\n" +
          common::OptionList(std::span(Options())) +

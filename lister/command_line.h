@@ -13,6 +13,8 @@ inline constexpr std::string_view kCommand = "lorvane";
 // added to the table in command_line.cpp stores its value here.
 struct RunOptions {
   std::string reportFile;  // --report: where the check of the file base goes; empty: no check
+  std::string htmlDir;   // --html: the folder of the web pages
+  std::string jsonPath;  // --json: the JSON document
 };
 
 using CommandLine = common::ParsedCommandLine<RunOptions>;

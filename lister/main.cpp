@@ -8,6 +8,9 @@
 #include "common/run_end.h"
 #include "lister/command_line.h"
 #include "lister/file_base_report.h"
+#include "lister/html_export.h"
+#include "lister/json_export.h"
+#include "lister/observer_fanout.h"
 #include "lister/run_driver.h"
 #include "platform/console/byte_sink.h"
 #include "platform/console/renderers.h"
@@ -39,12 +42,20 @@ int main(int argc, char** argv) {
   {
     dos::PathResolver paths(dos::SystemEnv);
     lister::RunState run(paths, clock, dos::SystemEnv);
+    // The check of the file base and the exports take the run's facts as the lists are
+    // written; without them nothing changes.
+    const lister::RunOptions& options = commandLine.settings;
+    lister::ObserverFanout observers;
     std::optional<lister::FileBaseReport> report;
-    if (!commandLine.settings.reportFile.empty()) {
+    if (!options.reportFile.empty()) {
       const char* tmp = std::getenv("TMPDIR");
-      report.emplace(commandLine.settings.reportFile, tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
-      run.observer = &*report;
+      observers.Add(&report.emplace(options.reportFile, tmp != nullptr && *tmp != '\0' ? tmp : "/tmp"));
     }
+    std::optional<lister::HtmlExport> html;
+    std::optional<lister::JsonExport> json;
+    if (!options.htmlDir.empty()) observers.Add(&html.emplace(options.htmlDir));
+    if (!options.jsonPath.empty()) observers.Add(&json.emplace(options.jsonPath));
+    if (!observers.empty()) run.observer = &observers;
     common::ConsoleContext context;
     context.console = &screen;
     context.clock = &clock;
