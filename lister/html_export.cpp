@@ -190,8 +190,9 @@ void HtmlExport::CloseOpenParts() {
 void HtmlExport::WriteRow(ExportFile& out, const ObservedEntry& entry) {
   out.Write(entry.missing ? "<tr class=\"missing\"><td>" : "<tr><td>");
   WriteHtmlText(out, entry.name);
-  if (entry.isNew) out.Write("<span class=\"tag new\">new</span>");
-  if (entry.missing) out.Write("<span class=\"tag missing\">missing</span>");
+  // Marked in words, not only by colour; the blank keeps the word apart when read aloud.
+  if (entry.isNew) out.Write(" <span class=\"tag new\">new</span>");
+  if (entry.missing) out.Write(" <span class=\"tag missing\">missing</span>");
   out.Write("</td><td class=\"num\">");
   if (entry.missing) {
     out.Write("\xE2\x80\x93");

@@ -23,14 +23,16 @@ inline constexpr std::string_view kPageEnd = "</body>\n</html>\n";
 
 // The columns of a table of files; its rows follow.
 inline constexpr std::string_view kFileTableStart =
-    "<table class=\"files\">\n<thead><tr><th scope=\"col\">Name</th><th scope=\"col\">Size</th>"
-    "<th scope=\"col\">Date</th><th scope=\"col\">Downloads</th>"
+    "<table class=\"files\">\n<thead><tr><th scope=\"col\">Name</th><th scope=\"col\" class=\"num\">Size</th>"
+    "<th scope=\"col\">Date</th><th scope=\"col\" class=\"num\">Downloads</th>"
     "<th scope=\"col\">Description</th></tr></thead>\n<tbody>\n";
 inline constexpr std::string_view kFileTableEnd = "</tbody>\n</table>\n";
 
 inline constexpr std::string_view kAreaTableStart =
-    "<table class=\"areas\">\n<thead><tr><th scope=\"col\">Area</th><th scope=\"col\">Name</th>"
-    "<th scope=\"col\">Files</th><th scope=\"col\">Kbytes</th><th scope=\"col\">Downloads</th>"
-    "<th scope=\"col\">New files</th><th scope=\"col\">Pages</th></tr></thead>\n<tbody>\n";
+    "<table class=\"areas\">\n<thead><tr><th scope=\"col\" class=\"num\">Area</th>"
+    "<th scope=\"col\">Name</th><th scope=\"col\" class=\"num\">Files</th>"
+    "<th scope=\"col\" class=\"num\">Kbytes</th><th scope=\"col\" class=\"num\">Downloads</th>"
+    "<th scope=\"col\" class=\"num\">New files</th><th scope=\"col\" class=\"num\">Pages</th></tr>"
+    "</thead>\n<tbody>\n";
 
 }  // namespace lister::html_pages

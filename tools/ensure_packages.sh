@@ -3,8 +3,8 @@
 # Usage: tools/ensure_packages.sh build|test
 set -euo pipefail
 
-build=(cmake ninja-build g++ libgtest-dev libncurses-dev)
-testing=(clang libclang-rt-14-dev faketime tmux time)
+build=(cmake ninja-build g++ libgtest-dev libncurses-dev nlohmann-json3-dev)
+testing=(clang libclang-rt-14-dev faketime tmux time chromium tidy)
 
 want=("${build[@]}")
 if [ "${1:-build}" = test ]; then want+=("${testing[@]}"); fi

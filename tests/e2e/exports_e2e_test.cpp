@@ -1,0 +1,400 @@
+// Whole runs of the built Lorvane with --html and --json on a small board: the JSON read by
+// a real parser and the web pages read back as tables, both compared field by field with
+// what the board's listings say, worked out here by the rules of the lists.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/export_board.h"
+
+namespace {
+
+using export_test::Board;
+using export_test::L;
+using export_test::Row;
+using json = nlohmann::json;
+
+const std::string kWhen = "2026-12-22 10:00:00";  // a window of 7 days: new from 15 Dec 10:00
+const std::string kSystem = "Harbour \"Light\" & <Co>";
+const std::string kEnDash = "\xE2\x80\x93";
+
+struct Entry {
+  std::string line;                  // as the listing holds it, continuation lines included
+  std::string name;                  // UTF-8
+  std::optional<std::int64_t> size;  // nothing for a missing file
+  std::int64_t downloads;
+  std::optional<std::string> iso;    // nothing when the date names no day
+  std::string dateText;              // UTF-8
+  std::vector<std::string> description;
+  bool missing, isNew;
+};
+
+struct Area {
+  int number;
+  std::string name;  // UTF-8
+  std::vector<std::string> headLines;
+  std::vector<Entry> entries;
+
+  std::int64_t Bytes() const {
+    std::int64_t sum = 0;
+    for (const Entry& e : entries) sum += e.size.value_or(0);
+    return sum;
+  }
+  std::int64_t Downloads() const {
+    std::int64_t sum = 0;
+    for (const Entry& e : entries) sum += e.downloads;
+    return sum;
+  }
+  std::int64_t DownloadedBytes() const {
+    std::int64_t sum = 0;
+    for (const Entry& e : entries) sum += e.size.value_or(0) * e.downloads;
+    return sum;
+  }
+  std::int64_t NewFiles() const {
+    std::int64_t n = 0;
+    for (const Entry& e : entries) n += e.isNew ? 1 : 0;
+    return n;
+  }
+};
+
+// Listing dates are month first; a year of 00-69 is 20yy, 70-99 is 19yy. Disk dates are
+// day first. The window takes what is younger than seven days before the run's moment.
+const std::vector<Area> kAreas = {
+    {1,
+     "Tools & <Stuff>",
+     {"== Tools \"best\" <here> =="},
+     {
+         {L("PKZIP.EXE 202574 02-01-93 [12] Zip & unzip <fast>") + L("+ more about it") +
+              L("   | piped \"quoted\" 'single'"),
+          "PKZIP.EXE", 202574, 12, "1993-02-01", "02-01-93",
+          {"Zip & unzip <fast>", "more about it", "piped \"quoted\" 'single'"}, false, false},
+         {L("<b>.ZIP 3000000000 12-20-26 [5] <script>alert(1)</script>"), "<b>.ZIP", 3000000000, 5,
+          "2026-12-20", "12-20-26", {"<script>alert(1)</script>"}, false, true},
+         {L("CAF\x82.TXT 10 05-15-05 [] Caf\x82 \x01\x7F \xC9\xCD\xBB \xE1"), "CAF\xC3\xA9.TXT", 10, 0,
+          "2005-05-15", "05-15-05",
+          {"Caf\xC3\xA9 \xE2\x98\xBA\xE2\x8C\x82 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xC3\x9F"}, false, false},
+         {L("BAD.DAT 99 13-40-95 Bad date"), "BAD.DAT", 99, 0, std::nullopt, "13-40-95", {"Bad date"}, false,
+          false},
+         {L("OLD.ZIP 1000 12-15-26 [3] Seven days back"), "OLD.ZIP", 1000, 3, "2026-12-15", "12-15-26",
+          {"Seven days back"}, false, false},
+         {L("HUGE.ARJ 1392000 12-16-26 [1234] Six days back"), "HUGE.ARJ", 1392000, 1234, "2026-12-16",
+          "12-16-26", {"Six days back"}, false, true},
+         {L("NODESC.TXT 5 12-21-26") + L("+ only a later line"), "NODESC.TXT", 5, 0, "2026-12-21", "12-21-26",
+          {"only a later line"}, false, true},
+     }},
+    {4,
+     "Disk \xC3\x84",
+     {},
+     {
+         {L("NEWDISK.ZIP [2] New on disk"), "NEWDISK.ZIP", 1234, 2, "2026-12-21", "21-12-26", {"New on disk"},
+          false, true},
+         {L("GONE.ZIP [3] Vanished file") + L(" | continuation of gone"), "GONE.ZIP", std::nullopt, 3,
+          std::nullopt, "?\?-?\?-?\?", {"Vanished file", "continuation of gone"}, true, false},
+     }},
+    {5, "Empty", {}, {}},
+};
+
+std::string Listing(const Area& area) {
+  std::string text = area.headLines.empty() ? "" : L(" " + area.headLines[0]);
+  for (const Entry& e : area.entries) text += e.line;
+  return text;
+}
+
+void MakeBoard(Board& b, bool withToolsArea = true) {
+  b.ProBoard("Harbour \"Light\" & <Co>", 400, 123456, 3);
+  b.Areas({
+      {"Tools & <Stuff>", "C:\\LISTS\\TOOLS.BBS", "C:\\FILES\\TOOLS", 1},
+      {"", "C:\\LISTS\\NONE.BBS", "C:\\NOWHERE", 1},
+      {"Excluded", "C:\\LISTS\\EXCL.BBS", "C:\\FILES\\EXCL", 1},
+      {"Disk \x8E", "C:\\LISTS\\DISK.BBS", "C:\\FILES\\DISK", 0},
+      {"Empty", "C:\\LISTS\\EMPTY.BBS", "C:\\FILES\\EMPTY", 1},
+  });
+  std::vector<unsigned> included = {2, 4, 5};
+  if (withToolsArea) included.push_back(1);
+  b.Setup(7, included);
+  // The listing holds the CP437 bytes of the expectations' UTF-8 texts.
+  b.Write("drive_c/lists/TOOLS.BBS", Listing(kAreas[0]));
+  b.Write("drive_c/lists/EXCL.BBS", L("HIDDEN.ZIP 10 01-01-95 Not to be seen"));
+  b.Write("drive_c/lists/DISK.BBS", Listing(kAreas[1]));
+  b.Write("drive_c/lists/EMPTY.BBS", "");
+  b.DiskFile("drive_c/files/disk/NEWDISK.ZIP", 1234, 2026, 12, 21);
+  std::filesystem::create_directories(b.Path("work/web"));
+}
+
+json ParseJson(const Board& b, const std::string& relative) {
+  return json::parse(b.Read(relative));  // throws, and so fails the test, on a bad document
+}
+
+void ExpectJsonEntry(const json& j, const Entry& e) {
+  SCOPED_TRACE(e.name);
+  EXPECT_EQ(j.at("name"), e.name);
+  if (e.size) {
+    EXPECT_EQ(j.at("size").get<std::int64_t>(), *e.size);
+  } else {
+    EXPECT_TRUE(j.at("size").is_null());
+  }
+  if (e.iso) {
+    EXPECT_EQ(j.at("date"), *e.iso);
+  } else {
+    EXPECT_TRUE(j.at("date").is_null());
+  }
+  EXPECT_EQ(j.at("date_text"), e.dateText);
+  EXPECT_EQ(j.at("downloads").get<std::int64_t>(), e.downloads);
+  EXPECT_EQ(j.at("missing").get<bool>(), e.missing);
+  EXPECT_EQ(j.at("new").get<bool>(), e.isNew);
+  EXPECT_EQ(j.at("description").get<std::vector<std::string>>(), e.description);
+}
+
+// The cells of an entry's row on the pages.
+void ExpectHtmlRow(const Row& row, const Entry& e) {
+  SCOPED_TRACE(e.name);
+  ASSERT_EQ(row.cells.size(), 5u);
+  EXPECT_EQ(row.cells[0], e.name + (e.isNew ? " new" : "") + (e.missing ? " missing" : ""));
+  EXPECT_EQ(row.cells[1], e.size ? std::to_string(*e.size) : kEnDash);
+  EXPECT_EQ(row.cells[2], e.iso ? *e.iso : e.dateText);
+  if (e.iso) {
+    EXPECT_NE(row.raw[2].find("<time datetime=\"" + *e.iso + "\">"), std::string::npos) << row.raw[2];
+  }
+  EXPECT_EQ(row.cells[3], std::to_string(e.downloads));
+  std::string description;
+  for (const std::string& line : e.description) description += (description.empty() ? "" : "\n") + line;
+  EXPECT_EQ(row.cells[4], description);
+}
+
+std::string PageName(int area, int page = 1) {
+  char name[32];
+  if (page == 1) {
+    std::snprintf(name, sizeof name, "area-%04d.html", area);
+  } else {
+    std::snprintf(name, sizeof name, "area-%04d-%d.html", area, page);
+  }
+  return name;
+}
+
+// Every link of every page of the folder names a page there, and an anchor one of its ids.
+void ExpectLinksResolve(const Board& b, const std::string& dir) {
+  for (const std::string& page : export_test::Names(b.Path(dir))) {
+    if (page.size() < 5 || page.substr(page.size() - 5) != ".html") continue;
+    for (const std::string& link : export_test::Links(b.Read(dir + "/" + page))) {
+      SCOPED_TRACE(page + " -> " + link);
+      EXPECT_EQ(link.find(':'), std::string::npos);  // nothing from outside the folder
+      EXPECT_EQ(link.find('/'), std::string::npos);
+      const std::size_t hash = link.find('#');
+      const std::string target = link.substr(0, hash);
+      ASSERT_TRUE(std::filesystem::exists(b.Path(dir + "/" + target)));
+      if (hash != std::string::npos) {
+        EXPECT_NE(b.Read(dir + "/" + target).find("id=\"" + link.substr(hash + 1) + "\""), std::string::npos);
+      }
+    }
+  }
+}
+
+TEST(Exports, JsonAndPagesHoldWhatTheListsHold) {
+  Board plain;
+  MakeBoard(plain);
+  ASSERT_EQ(plain.Run(kWhen).exitCode, 0);
+
+  Board b;
+  MakeBoard(b);
+  const auto result = b.Run(kWhen, {"--html", "web", "--json", "base.json"});
+  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+  // The lists are what a run without the exports writes.
+  EXPECT_EQ(b.Read("work/ALLFILES.TXT"), plain.Read("work/ALLFILES.TXT"));
+  EXPECT_EQ(b.Read("work/NEWFILES.TXT"), plain.Read("work/NEWFILES.TXT"));
+
+  // ---- JSON
+  const json doc = ParseJson(b, "work/base.json");
+  EXPECT_EQ(doc.at("format"), "lorvane-file-base");
+  EXPECT_EQ(doc.at("format_version"), 1);
+  EXPECT_EQ(doc.at("generator"), "Lorvane v0.9\xCE\x93");
+  EXPECT_EQ(doc.at("generated_at"), "2026-12-22T10:00:00");
+  EXPECT_EQ(doc.at("new_files_days"), 7);
+  EXPECT_EQ(doc.at("system"),
+            json({{"name", kSystem}, {"online_days", 400}, {"system_calls", 123456}, {"user_count", 3}}));
+  const json& areas = doc.at("areas");
+  ASSERT_EQ(areas.size(), kAreas.size());
+  std::int64_t kbytes = 0, files = 0, downloads = 0, downloadedKbytes = 0, newFiles = 0;
+  for (std::size_t a = 0; a < kAreas.size(); ++a) {
+    const Area& area = kAreas[a];
+    const json& j = areas[a];
+    SCOPED_TRACE(area.name);
+    EXPECT_EQ(j.at("number"), area.number);
+    EXPECT_EQ(j.at("name"), area.name);
+    if (area.headLines.empty()) {
+      EXPECT_FALSE(j.contains("header_lines"));
+    } else {
+      EXPECT_EQ(j.at("header_lines").get<std::vector<std::string>>(), area.headLines);
+    }
+    ASSERT_EQ(j.at("entries").size(), area.entries.size());
+    for (std::size_t e = 0; e < area.entries.size(); ++e) ExpectJsonEntry(j.at("entries")[e], area.entries[e]);
+    const auto size = static_cast<std::int64_t>(area.entries.size());
+    EXPECT_EQ(j.at("files").get<std::int64_t>(), size);
+    EXPECT_EQ(j.at("bytes").get<std::int64_t>(), area.Bytes());
+    EXPECT_EQ(j.at("kbytes").get<std::int64_t>(), area.Bytes() / 1024);
+    EXPECT_EQ(j.at("downloads").get<std::int64_t>(), area.Downloads());
+    EXPECT_EQ(j.at("downloaded_bytes").get<std::int64_t>(), area.DownloadedBytes());
+    EXPECT_EQ(j.at("downloaded_kbytes").get<std::int64_t>(), area.DownloadedBytes() / 1024);
+    EXPECT_EQ(j.at("new_files").get<std::int64_t>(), area.NewFiles());
+    // The grand totals add each area's kilobytes, cut one by one.
+    kbytes += area.Bytes() / 1024;
+    files += size;
+    downloads += area.Downloads();
+    downloadedKbytes += area.DownloadedBytes() / 1024;
+    newFiles += area.NewFiles();
+  }
+  EXPECT_EQ(doc.at("totals"), json({{"files", files},
+                                    {"kbytes", kbytes},
+                                    {"mbytes", kbytes / 1024},
+                                    {"downloads", downloads},
+                                    {"downloaded_kbytes", downloadedKbytes},
+                                    {"downloaded_mbytes", downloadedKbytes / 1024},
+                                    {"new_files", newFiles}}));
+
+  // ---- Web pages
+  EXPECT_EQ(export_test::Names(b.Path("work/web")),
+            (std::vector<std::string>{"area-0001.html", "area-0004.html", "area-0005.html", "index.html",
+                                      "lorvane.css", "new.html"}));
+  std::vector<Entry> fresh;
+  for (const Area& area : kAreas) {
+    SCOPED_TRACE(area.name);
+    const std::string page = b.Read("work/web/" + PageName(area.number));
+    EXPECT_NE(export_test::HtmlToText(page).find("Area " + std::to_string(area.number) + ": " + area.name),
+              std::string::npos);
+    const std::vector<Row> rows = export_test::TableRows(page);
+    ASSERT_EQ(rows.size(), area.entries.size());
+    for (std::size_t e = 0; e < rows.size(); ++e) ExpectHtmlRow(rows[e], area.entries[e]);
+    for (const std::string& line : area.headLines) {
+      EXPECT_NE(export_test::HtmlToText(page).find(line), std::string::npos);
+    }
+    for (const Entry& e : area.entries) {
+      if (e.isNew) fresh.push_back(e);
+    }
+    // Texts of the board never come out as markup.
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("<b>.ZIP"), std::string::npos);
+    EXPECT_EQ(page.find("<Stuff>"), std::string::npos);
+  }
+  if (kAreas[2].entries.empty()) {
+    EXPECT_NE(b.Read("work/web/area-0005.html").find("No files in this area."), std::string::npos);
+  }
+
+  const std::vector<Row> index = export_test::TableRows(b.Read("work/web/index.html"));
+  ASSERT_EQ(index.size(), kAreas.size() + 1);
+  for (std::size_t a = 0; a < kAreas.size(); ++a) {
+    const Area& area = kAreas[a];
+    EXPECT_EQ(index[a].cells,
+              (std::vector<std::string>{std::to_string(area.number), area.name,
+                                        std::to_string(area.entries.size()), std::to_string(area.Bytes() / 1024),
+                                        std::to_string(area.Downloads()), std::to_string(area.NewFiles()), "1"}));
+    EXPECT_NE(index[a].raw[1].find("href=\"" + PageName(area.number) + "\""), std::string::npos);
+  }
+  EXPECT_EQ(index.back().cells,
+            (std::vector<std::string>{"", "All areas", std::to_string(files), std::to_string(kbytes),
+                                      std::to_string(downloads), std::to_string(newFiles), ""}));
+  const std::string indexText = export_test::HtmlToText(b.Read("work/web/index.html"));
+  EXPECT_NE(indexText.find(kSystem), std::string::npos);
+  EXPECT_NE(indexText.find("123456 system calls in 400 on-line days"), std::string::npos);
+  EXPECT_NE(indexText.find("3 users"), std::string::npos);
+  EXPECT_NE(indexText.find(std::to_string(kbytes / 1024) + " mbytes available in " + std::to_string(files) + " files"),
+            std::string::npos);
+  EXPECT_NE(indexText.find(std::to_string(downloadedKbytes / 1024) + " mbytes downloaded in " +
+                           std::to_string(downloads) + " downloads"),
+            std::string::npos);
+
+  const std::string newPage = b.Read("work/web/new.html");
+  const std::vector<Row> newRows = export_test::TableRows(newPage);
+  ASSERT_EQ(newRows.size(), fresh.size());
+  for (std::size_t e = 0; e < fresh.size(); ++e) ExpectHtmlRow(newRows[e], fresh[e]);
+  EXPECT_LT(newPage.find("<section id=\"area-0001\">"), newPage.find("<section id=\"area-0004\">"));
+  EXPECT_EQ(newPage.find("area-0005\">"), std::string::npos);
+
+  ExpectLinksResolve(b, "work/web");
+}
+
+// Pages and JSON are complete files or none: nothing under a temporary name stays behind.
+void ExpectNoTemporaryFiles(const Board& b, const std::string& dir) {
+  for (const std::string& name : export_test::Names(b.Path(dir))) {
+    EXPECT_NE(name.substr(0, 1), ".") << dir << "/" << name;
+  }
+}
+
+TEST(Exports, ASecondRunRemovesOnlyThePagesItNoLongerHas) {
+  Board b;
+  MakeBoard(b);
+  ASSERT_EQ(b.Run(kWhen, {"--html", "web"}).exitCode, 0);
+  ASSERT_TRUE(std::filesystem::exists(b.Path("work/web/area-0001.html")));
+  // What is not ours stays, whatever it looks like.
+  const std::vector<std::string> strangers = {"area-1.html", "area-0001.html.bak", "area-0004-01.html",
+                                              "notes.txt", "area-0001-1.html"};
+  for (const std::string& name : strangers) b.Write("work/web/" + name, "not a page of this run");
+  b.Write("work/web/area-0004-2.html", "a second page that the area no longer has");
+  b.Write("work/web/area-0009.html", "an area that is gone");
+
+  MakeBoard(b, false);  // area 1 left out
+  ASSERT_EQ(b.Run(kWhen, {"--html", "web/"}).exitCode, 0);
+  std::vector<std::string> expected = {"area-0004.html", "area-0005.html", "index.html", "lorvane.css",
+                                       "new.html"};
+  expected.insert(expected.end(), strangers.begin(), strangers.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(export_test::Names(b.Path("work/web")), expected);
+  for (const std::string& name : strangers) EXPECT_EQ(b.Read("work/web/" + name), "not a page of this run");
+  EXPECT_EQ(b.Read("work/web/index.html").find("area-0001"), std::string::npos);
+}
+
+// A failed export ends the run as a list that cannot be written ends it, names the file,
+// and leaves no half export under its final name nor a temporary one.
+TEST(Exports, AnExportThatCannotBeWrittenEndsTheRunLikeAList) {
+  Board listFails;
+  MakeBoard(listFails);
+  std::filesystem::create_directories(listFails.Path("work/ALLFILES.TXT"));  // a folder: cannot be created
+  const auto listResult = listFails.Run(kWhen);
+  ASSERT_NE(listResult.out.find("ERROR"), std::string::npos) << listResult.out;
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string named;  // in the message
+    std::string tempDir;  // where no temporary file may stay
+  };
+  const std::vector<Case> cases = {
+      {"missing folder", {"--html", "nowhere", "--json", "base.json"}, "nowhere/lorvane.css", "work"},
+      {"folder is a file", {"--html", "plain.txt"}, "plain.txt/lorvane.css", "work"},
+      {"JSON in a missing folder", {"--html", "web", "--json", "gone/base.json"}, "gone/base.json", "work/web"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board b;
+    MakeBoard(b);
+    b.Write("work/plain.txt", "a file");
+    const auto result = b.Run(kWhen, c.args);
+    EXPECT_EQ(result.exitCode, listResult.exitCode);
+    EXPECT_NE(result.out.find("ERROR : Cannot create"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(c.named), std::string::npos) << result.out;
+    EXPECT_FALSE(std::filesystem::exists(b.Path("work/base.json")));
+    EXPECT_FALSE(std::filesystem::exists(b.Path("work/web/index.html")));
+    ExpectNoTemporaryFiles(b, c.tempDir);
+    EXPECT_TRUE(std::filesystem::exists(b.Path("work/ALLFILES.TXT")));
+  }
+
+  if (geteuid() != 0) {  // the super-user writes into a read-only folder all the same
+    Board b;
+    MakeBoard(b);
+    b.Write("work/web/index.html", "the previous index");
+    ASSERT_EQ(chmod(b.Path("work/web").c_str(), 0555), 0);
+    const auto result = b.Run(kWhen, {"--html", "web"});
+    chmod(b.Path("work/web").c_str(), 0755);
+    EXPECT_EQ(result.exitCode, listResult.exitCode);
+    EXPECT_NE(result.out.find("web/lorvane.css"), std::string::npos) << result.out;
+    EXPECT_EQ(b.Read("work/web/index.html"), "the previous index");
+  }
+}
+
+}  // namespace
