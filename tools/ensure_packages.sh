@@ -4,7 +4,7 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ libgtest-dev libncurses-dev nlohmann-json3-dev)
-testing=(clang libclang-rt-14-dev faketime tmux time chromium tidy)
+testing=(clang libclang-rt-14-dev faketime tmux time chromium tidy dpkg-dev file mandoc groff-base)
 
 want=("${build[@]}")
 if [ "${1:-build}" = test ]; then want+=("${testing[@]}"); fi
