@@ -4,11 +4,6 @@
 #include <string>
 #include <type_traits>
 
-#include "common/console_output.h"
-#include "common/io_check.h"
-#include "platform/dos/binary_file.h"
-#include "platform/dos/text_reader.h"
-
 namespace common {
 
 namespace {
@@ -185,50 +180,6 @@ ShortString CStringToText(const char* field, std::size_t lastIndex) {
 ShortString AddBackslash(const ShortString& text) {
   if (!text.empty() && text.back() == '\\') return text;
   return text + '\\';
-}
-
-ShortString GetEnvDir(const dos::EnvLookup& env, std::string_view name) {
-  std::optional<std::string> value = env ? env(name) : std::nullopt;
-  if (!value) return {};
-  ShortString dir = UpperCase(ShortString(*value));
-  if (!dir.empty()) dir = AddBackslash(dir);
-  return dir;
-}
-
-bool FileExists(dos::PathResolver& paths, const ShortString& name) {
-  dos::BinaryFile file;
-  if (file.OpenRead(paths, name.view()) != 0) return false;
-  IO_CHECK(file.Close());
-  return true;
-}
-
-void CopyFileLines(dos::PathResolver& paths, const ShortString& name, dos::TextWriter& output) {
-  if (name.empty()) return;
-  dos::TextReader input;
-  if (input.Open(paths, name.view()) != 0) {
-    FatalError(ShortString("Cannot open file for input: \"") + name + '"', true);
-  }
-  std::string line;
-  for (;;) {
-    bool atEnd = false;
-    IO_CHECK(input.AtEnd(atEnd));
-    if (atEnd) break;
-    IO_CHECK(input.ReadLine(line));
-    IO_CHECK(output.WriteLine(line));
-  }
-  IO_CHECK(input.Close());
-}
-
-DateTimeRecord GetDateTime(const dos::Clock& clock) {
-  dos::LocalDateTime now = clock.Now();
-  DateTimeRecord record;
-  record.Year = now.year;
-  record.Month = now.month;
-  record.Day = now.day;
-  record.Hour = now.hour;
-  record.Minute = now.minute;
-  record.Second = now.second;
-  return record;
 }
 
 }  // namespace common

@@ -5,10 +5,6 @@
 #include <string_view>
 
 #include "common/short_string.h"
-#include "platform/dos/clock.h"
-#include "platform/dos/environment.h"
-#include "platform/dos/path_resolver.h"
-#include "platform/dos/text_writer.h"
 
 namespace common {
 
@@ -34,21 +30,4 @@ std::int64_t ParseInt64OrZero(std::string_view text);
 ShortString CStringToText(const char* field, std::size_t lastIndex);
 
 ShortString AddBackslash(const ShortString& text);
-ShortString GetEnvDir(const dos::EnvLookup& env, std::string_view name);
-bool FileExists(dos::PathResolver& paths, const ShortString& name);
-// Appends the lines of the named text file to output (each with CR LF); an empty name does
-// nothing; a file that cannot be opened ends the run with
-// "Cannot open file for input: "<name>"" and the closing line.
-void CopyFileLines(dos::PathResolver& paths, const ShortString& name, dos::TextWriter& output);
-
-struct DateTimeRecord {
-  std::uint16_t Year = 0;
-  std::uint16_t Month = 0;
-  std::uint16_t Day = 0;
-  std::uint16_t Hour = 0;
-  std::uint16_t Minute = 0;
-  std::uint16_t Second = 0;
-};
-DateTimeRecord GetDateTime(const dos::Clock& clock);
-
 }  // namespace common

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "common/date_time.h"
+#include "common/file_helpers.h"
 #include "common/io_check.h"
 #include "common/text_helpers.h"
 

@@ -1,5 +1,6 @@
 #include "lister/new_file_clock.h"
 
+#include "common/date_time.h"
 #include "common/text_helpers.h"
 #include "lister/new_file_window.h"
 

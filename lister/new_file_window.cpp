@@ -1,4 +1,5 @@
 #include "lister/new_file_window.h"
+#include "common/date_time.h"
 
 #include <string_view>
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/date_time.h"
 #include "common/text_helpers.h"
 #include "lister/run_state.h"
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/console_output.h"
+#include "common/file_helpers.h"
 #include "common/io_check.h"
 #include "common/text_helpers.h"
 #include "platform/dos/binary_file.h"

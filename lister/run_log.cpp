@@ -1,5 +1,6 @@
 #include "lister/run_log.h"
 
+#include "common/file_helpers.h"
 #include "common/io_check.h"
 #include "common/text_helpers.h"
 #include "platform/dos/text_writer.h"

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/console_output.h"
+#include "common/file_helpers.h"
 #include "common/text_helpers.h"
 #include "setup/areas_dialog.h"
 #include "setup/commands.h"

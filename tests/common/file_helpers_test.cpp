@@ -1,8 +1,12 @@
+#include "common/file_helpers.h"
+
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "common/run_end.h"
 #include "common/text_helpers.h"
@@ -115,6 +119,20 @@ TEST(FileExists, TrueOnlyForAFileThatOpens) {
   EXPECT_FALSE(common::FileExists(paths, ShortString((dir / "NoDir/Here.ZIP").string())));
   EXPECT_FALSE(common::FileExists(paths, ShortString((dir / "Files").string())));  // a directory
   EXPECT_FALSE(std::filesystem::exists(dir / "Files/Gone.ZIP"));  // nothing was created
+}
+
+TEST(GetEnvDir, UpperCasedWithBackslashUnlessUnsetOrEmpty) {
+  std::map<std::string, std::string, std::less<>> vars = {
+      {"PROBOARD", "/srv/bbs/pb"}, {"SLASHED", "c:\\pb\\"}, {"EMPTY", ""}};
+  dos::EnvLookup env = [&](std::string_view name) -> std::optional<std::string> {
+    auto it = vars.find(name);
+    if (it == vars.end()) return std::nullopt;
+    return it->second;
+  };
+  EXPECT_EQ(common::GetEnvDir(env, "PROBOARD").str(), "/SRV/BBS/PB\\");
+  EXPECT_EQ(common::GetEnvDir(env, "SLASHED").str(), "C:\\PB\\");
+  EXPECT_EQ(common::GetEnvDir(env, "EMPTY").str(), "");
+  EXPECT_EQ(common::GetEnvDir(env, "UNSET").str(), "");
 }
 
 }  // namespace

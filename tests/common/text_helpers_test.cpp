@@ -3,12 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
-#include <optional>
 #include <ostream>
 #include <string>
-
-#include "tests/support/fixed_clock.h"
 
 namespace {
 
@@ -258,31 +254,6 @@ TEST(AddBackslash, AppendsOneUnlessPresentOrFull) {
   EXPECT_EQ(common::AddBackslash("C:\\PB\\").str(), "C:\\PB\\");
   EXPECT_EQ(common::AddBackslash("").str(), "\\");
   EXPECT_EQ(common::AddBackslash(ShortString(255, 'a')).str(), std::string(255, 'a'));
-}
-
-TEST(GetEnvDir, UpperCasedWithBackslashUnlessUnsetOrEmpty) {
-  std::map<std::string, std::string, std::less<>> vars = {
-      {"PROBOARD", "/srv/bbs/pb"}, {"SLASHED", "c:\\pb\\"}, {"EMPTY", ""}};
-  dos::EnvLookup env = [&](std::string_view name) -> std::optional<std::string> {
-    auto it = vars.find(name);
-    if (it == vars.end()) return std::nullopt;
-    return it->second;
-  };
-  EXPECT_EQ(common::GetEnvDir(env, "PROBOARD").str(), "/SRV/BBS/PB\\");
-  EXPECT_EQ(common::GetEnvDir(env, "SLASHED").str(), "C:\\PB\\");
-  EXPECT_EQ(common::GetEnvDir(env, "EMPTY").str(), "");
-  EXPECT_EQ(common::GetEnvDir(env, "UNSET").str(), "");
-}
-
-TEST(GetDateTime, CopiesTheClockWithoutDayOfWeek) {
-  testing_support::FixedClock clock(1995, 3, 6, 1, 9, 5, 59);
-  common::DateTimeRecord when = common::GetDateTime(clock);
-  EXPECT_EQ(when.Year, 1995);
-  EXPECT_EQ(when.Month, 3);
-  EXPECT_EQ(when.Day, 6);
-  EXPECT_EQ(when.Hour, 9);
-  EXPECT_EQ(when.Minute, 5);
-  EXPECT_EQ(when.Second, 59);
 }
 
 }  // namespace

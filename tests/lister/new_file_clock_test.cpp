@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/date_time.h"
 #include "lister/new_file_window.h"
 #include "tests/support/fixed_clock.h"
 
