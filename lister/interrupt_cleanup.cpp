@@ -15,9 +15,7 @@ std::array<std::atomic<const char*>, kSlots> gPaths{};
 std::atomic<bool> gInstalled{false};
 
 extern "C" void RemoveAndRaise(int signal) {
-  for (std::atomic<const char*>& slot : gPaths) {
-    if (const char* path = slot.load()) ::unlink(path);
-  }
+  RemoveRegisteredFiles();
   // The handler was installed with SA_RESETHAND: this ends the program as the signal would.
   ::raise(signal);
 }
@@ -27,8 +25,9 @@ void InstallHandlers() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction old {};
     ::sigaction(signal, nullptr, &old);
-    // A signal the caller chose to ignore (nohup) stays ignored.
-    if (old.sa_handler == SIG_IGN) continue;
+    // A signal the caller chose to ignore (nohup) stays ignored, and one that the run
+    // handles already ends through its handler, which removes these files too.
+    if (old.sa_handler != SIG_DFL) continue;
     struct sigaction action {};
     action.sa_handler = RemoveAndRaise;
     action.sa_flags = SA_RESETHAND;
@@ -46,6 +45,12 @@ int RegisterInterruptCleanup(const char* path) {
     if (gPaths[static_cast<std::size_t>(i)].compare_exchange_strong(expected, path)) return i;
   }
   return -1;
+}
+
+void RemoveRegisteredFiles() {
+  for (std::atomic<const char*>& slot : gPaths) {
+    if (const char* path = slot.load()) ::unlink(path);
+  }
 }
 
 void ReleaseInterruptCleanup(int slot) {

@@ -76,6 +76,9 @@ void LoadSettings(RunState& run) {
   if (file.OpenRead(run.paths, common::kSetupCfgName) != 0) {
     common::FatalError("Cannot find SETUP.CFG", true);
   }
+  if (run.folderLock.TryLock(run.paths, common::kSetupCfgName) == dos::FolderLock::kHeldElsewhere) {
+    common::FatalError("Another " + run.programName + " run is active in this folder", true);
+  }
   std::array<std::uint8_t, sizeof(common::SetupSettings)> bytes{};
   IO_CHECK(file.Read(bytes.data(), bytes.size()));
   run.settings = DecodeSettings(bytes);

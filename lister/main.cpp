@@ -9,6 +9,7 @@
 #include "lister/command_line.h"
 #include "lister/file_base_report.h"
 #include "lister/html_export.h"
+#include "lister/interrupted_run.h"
 #include "lister/json_export.h"
 #include "lister/observer_fanout.h"
 #include "lister/run_driver.h"
@@ -18,8 +19,10 @@
 #include "platform/dos/clock.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/path_resolver.h"
+#include "platform/dos/standard_streams.h"
 
 int main(int argc, char** argv) {
+  dos::OpenClosedStandardStreams();
   // Before anything else: --help, --version and a bad argument touch no file and no terminal.
   const lister::CommandLine commandLine = lister::ParseCommandLine(argc, argv);
   if (commandLine.action != common::CommandAction::kRun) {
@@ -32,9 +35,9 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
 
   console::FdSink out(1);
-  std::unique_ptr<console::ConsoleRenderer> renderer = console::StdoutIsCapableTerminal()
-                                                           ? console::MakeLiveRenderer(out)
-                                                           : console::MakeTranscriptRenderer(out);
+  const bool live = console::StdoutIsCapableTerminal();
+  std::unique_ptr<console::ConsoleRenderer> renderer =
+      live ? console::MakeLiveRenderer(out) : console::MakeTranscriptRenderer(out);
   console::TextConsole screen(renderer.get());
   dos::Clock clock;
 
@@ -42,6 +45,8 @@ int main(int argc, char** argv) {
   {
     dos::PathResolver paths(dos::SystemEnv);
     lister::RunState run(paths, clock, dos::SystemEnv);
+    lister::EndRunOnSignals(live ? console::LiveScreenRestore(console::TextConsole::kHeight) : "",
+                            run.programName.view());
     // The check of the file base and the exports take the run's facts as the lists are
     // written; without them nothing changes.
     const lister::RunOptions& options = commandLine.settings;

@@ -8,6 +8,7 @@
 #include "common/short_string.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/environment.h"
+#include "platform/dos/folder_lock.h"
 #include "platform/dos/path_resolver.h"
 #include "platform/dos/text_writer.h"
 
@@ -50,6 +51,7 @@ struct RunState {
   ShortString programName = "Lorvane";
   ShortString programVersion = common::kProgramVersion;
 
+  dos::FolderLock folderLock;  // held on SETUP.CFG for the whole run
   common::SetupSettings settings;
   common::AreaIncludeSet includeSet;
   dos::TextWriter allfiles;

@@ -13,12 +13,14 @@
 #include "platform/dos/clock.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/path_resolver.h"
+#include "platform/dos/standard_streams.h"
 #include "platform/tui/terminal.h"
 #include "setup/command_line.h"
 #include "setup/setup_app.h"
 #include "setup/setup_cfg_file.h"
 
 int main(int argc, char** argv) {
+  dos::OpenClosedStandardStreams();
   // Before anything else: --help, --version and a bad argument touch no file and no terminal.
   const setup::CommandLine commandLine = setup::ParseCommandLine(argc, argv);
   if (commandLine.action != common::CommandAction::kRun) {

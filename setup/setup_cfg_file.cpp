@@ -1,14 +1,9 @@
 #include "setup/setup_cfg_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "common/io_check.h"
-#include "platform/dos/dos_error.h"
+#include "platform/dos/replacing_output.h"
 
 namespace setup {
 
@@ -16,44 +11,12 @@ int CfgFiles::OpenRead(std::string_view dosName) { return reader_.OpenRead(paths
 int CfgFiles::Read(void* buffer, std::size_t count) { return reader_.Read(buffer, count); }
 int CfgFiles::CloseRead() { return reader_.Close(); }
 
-// The temporary file is made anew: a leftover of a crashed save, or a link that someone
-// planted under its name in a shared folder, is removed rather than written through.
-int CfgFiles::Create(std::string_view dosName) {
-  Unlink(dosName);
-  return writer_.CreateNew(paths_, dosName);
-}
+// The old file stays whole until CloseWrite puts the new one in its place.
+int CfgFiles::Create(std::string_view dosName) { return writer_.Create(paths_, dosName); }
 int CfgFiles::Write(const void* buffer, std::size_t count) { return writer_.Write(buffer, count); }
 int CfgFiles::Flush() { return writer_.Flush(); }
 int CfgFiles::CloseWrite() { return writer_.IsOpen() ? writer_.Close() : 0; }
-
-int CfgFiles::Replace(std::string_view fromDosName, std::string_view toDosName) {
-  std::string from;
-  std::string to;
-  if (int error = paths_.ResolveExisting(fromDosName, from); error != 0) return error;
-  if (int error = paths_.ResolveForCreate(toDosName, to); error != 0) return error;
-  if (std::rename(from.c_str(), to.c_str()) != 0) return dos::DosErrorFromErrno(errno);
-  paths_.NoteCreated(to);
-  // The rename itself must reach the disk too, or a crash could bring back the old file.
-  std::string directory = to.substr(0, to.find_last_of('/') + 1);
-  if (directory.empty()) directory = ".";
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-  return 0;
-}
-
-void CfgFiles::Remove(std::string_view dosName) {
-  CloseWrite();
-  Unlink(dosName);
-}
-
-// By the name's place, not by what it points at, so a dangling link goes too.
-void CfgFiles::Unlink(std::string_view dosName) {
-  std::string host;
-  if (paths_.ResolveForCreate(dosName, host) == 0) ::unlink(host.c_str());
-}
+void CfgFiles::Discard() { writer_.Discard(); }
 
 namespace {
 
@@ -124,26 +87,22 @@ bool LoadSetupCfg(CfgFiles& files, common::SetupSettings& settings, common::Area
   return true;
 }
 
-std::string TemporaryCfgName() {
-  return std::string(common::kSetupCfgName) + "." + std::to_string(::getpid()) + ".tmp";
-}
+std::string TemporaryCfgName() { return dos::TemporaryNameFor(common::kSetupCfgName); }
 
 void SaveSetupCfg(CfgFiles& files, const common::SetupSettings& settings,
                   const common::AreaIncludeSet& set) {
-  const std::string temporary = TemporaryCfgName();
-  // Every failure after the create takes the temporary file away before IoCheck ends the run.
+  // Every failure takes the new file away before IoCheck ends the run; the old one stays.
   auto discardOnError = [&](int error) {
-    if (error != 0) files.Remove(temporary);
+    if (error != 0) files.Discard();
     return error;
   };
 
-  IO_CHECK(discardOnError(files.Create(temporary)));
+  IO_CHECK(discardOnError(files.Create(common::kSetupCfgName)));
   const SettingsBytes bytes = EncodeSettings(settings);
   IO_CHECK(discardOnError(files.Write(bytes.data(), bytes.size())));
   IO_CHECK(discardOnError(files.Write(set.bits, sizeof set.bits)));
   IO_CHECK(discardOnError(files.Flush()));
   IO_CHECK(discardOnError(files.CloseWrite()));
-  IO_CHECK(discardOnError(files.Replace(temporary, common::kSetupCfgName)));
 }
 
 }  // namespace setup

@@ -25,21 +25,18 @@ class CfgFiles {
   virtual int Read(void* buffer, std::size_t count);
   virtual int CloseRead();
 
+  // The new file is written aside (see dos::ReplacingOutput) and CloseWrite puts it in place
+  // of the old one; Discard drops it, best effort, and the old file stays.
   virtual int Create(std::string_view dosName);
   virtual int Write(const void* buffer, std::size_t count);
   virtual int Flush();
   virtual int CloseWrite();
-  // Puts the file from over the file to (which may or may not exist), in one step.
-  virtual int Replace(std::string_view fromDosName, std::string_view toDosName);
-  // Best effort: a leftover temporary file is not worth a runtime error.
-  virtual void Remove(std::string_view dosName);
+  virtual void Discard();
 
  protected:
   dos::PathResolver& paths_;
 
  private:
-  void Unlink(std::string_view dosName);
-
   dos::BinaryFile reader_;
   dos::BinaryFile writer_;
 };
@@ -54,12 +51,14 @@ common::SetupSettings DecodeSettings(const SettingsBytes& bytes);
 // program through IoCheck (100). Returns whether the file was there.
 bool LoadSetupCfg(CfgFiles& files, common::SetupSettings& settings, common::AreaIncludeSet& set);
 
-// Writes a temporary file beside SETUP.CFG, syncs it and renames it over SETUP.CFG, so a
-// failure at any step leaves the old file whole; the failure then ends through IoCheck.
+// Writes SETUP.CFG aside, syncs it and puts it in place of the old file, so a failure at any
+// step leaves the old file whole; the failure then ends through IoCheck. Where the folder
+// takes no new file, SETUP.CFG is rewritten in place, as a plain save would.
 void SaveSetupCfg(CfgFiles& files, const common::SetupSettings& settings,
                   const common::AreaIncludeSet& set);
 
-// The temporary name a save writes first; unique to this process.
+// The temporary name a save writes first; the same for every save, so a killed save's
+// leftover is removed by the next.
 std::string TemporaryCfgName();
 
 }  // namespace setup

@@ -56,7 +56,7 @@ class LiveRenderer final : public ConsoleRenderer {
     if (finished_) return;
     Draw(grid);
     // Row 25 holds the closing line; the shell prompt belongs on the line below it.
-    buffer_ += "\x1b[0m\x1b[" + std::to_string(grid.Height()) + ";1H\r\n\x1b[?25h";
+    buffer_ += LiveScreenRestore(grid.Height());
     Send();
     finished_ = true;
   }
@@ -117,6 +117,10 @@ class LiveRenderer final : public ConsoleRenderer {
 };
 
 }  // namespace
+
+std::string LiveScreenRestore(int rows) {
+  return "\x1b[0m\x1b[" + std::to_string(rows) + ";1H\r\n\x1b[?25h";
+}
 
 std::unique_ptr<ConsoleRenderer> MakeLiveRenderer(ByteSink& out) {
   return std::make_unique<LiveRenderer>(out);

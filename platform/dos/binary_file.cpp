@@ -9,6 +9,7 @@
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/posix_io.h"
+#include "platform/dos/system_calls.h"
 
 namespace dos {
 namespace {
@@ -16,7 +17,7 @@ constexpr int kSeekError = 25;
 }
 
 BinaryFile::~BinaryFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) Sys().Close(fd_);
 }
 
 void BinaryFile::Reset() {
@@ -32,7 +33,8 @@ int BinaryFile::OpenRead(PathResolver& paths, std::string_view dosPath) {
   std::string host;
   FileStatus status;
   if (int err = paths.ResolveExisting(dosPath, host, status)) return err;
-  if (status.isDirectory) return kAccessDenied;
+  // Only a plain file is read: a FIFO, socket or device would block or never end.
+  if (!status.isRegular) return kAccessDenied;
   mode_ = Mode::kRead;
   host_ = std::move(host);
   status_ = status;
@@ -46,8 +48,14 @@ int BinaryFile::OpenRead(PathResolver& paths, std::string_view dosPath) {
 
 int BinaryFile::OpenForReading() {
   if (fd_ >= 0) return kOk;
-  int fd = ::open(host_.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = Sys().Open(host_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) return DosErrorFromErrno(errno);
+  // The entry may have been swapped for something else since the look-up.
+  struct stat st {};
+  if (Sys().Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Sys().Close(fd);
+    return kAccessDenied;
+  }
   fd_ = fd;
   return kOk;
 }
@@ -55,7 +63,9 @@ int BinaryFile::OpenForReading() {
 int BinaryFile::Create(PathResolver& paths, std::string_view dosPath) {
   if (IsOpen()) Close();
   int fd = -1;
-  if (int err = paths.OpenForCreate(dosPath, O_WRONLY, fd)) return err;
+  if (int err = output_.Open(paths, dosPath, ReplacingOutput::Durability::kSynced, fd)) {
+    return err;
+  }
   mode_ = Mode::kWrite;
   fd_ = fd;
   position_ = 0;
@@ -66,7 +76,7 @@ int BinaryFile::CreateNew(PathResolver& paths, std::string_view dosPath) {
   if (IsOpen()) Close();
   std::string host;
   if (int err = paths.ResolveForCreate(dosPath, host)) return err;
-  int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = Sys().Open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno);
   paths.NoteCreated(host);
   mode_ = Mode::kWrite;
@@ -89,7 +99,7 @@ int BinaryFile::Read(void* buffer, std::size_t count) {
         err = kDiskReadError;
         break;
       }
-      ssize_t n = ::pread(fd_, p + got, count - got, static_cast<off_t>(position_));
+      ssize_t n = Sys().Pread(fd_, p + got, count - got, static_cast<off_t>(position_));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         err = posix_io::ReadError(errno);
@@ -145,7 +155,7 @@ int BinaryFile::Size(std::uint64_t& size) {
     return kOk;
   }
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
+  if (Sys().Fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
   size = static_cast<std::uint64_t>(st.st_size);
   return kOk;
 }
@@ -162,7 +172,7 @@ int BinaryFile::ModificationTime(LocalDateTime& when) {
   std::time_t t = status_.modified;
   if (mode_ == Mode::kWrite) {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
+    if (Sys().Fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
     t = st.st_mtime;
   }
   when = ToLocalDateTime(t);
@@ -172,7 +182,7 @@ int BinaryFile::ModificationTime(LocalDateTime& when) {
 int BinaryFile::Flush() {
   if (mode_ == Mode::kClosed) return kFileNotOpen;
   if (mode_ == Mode::kRead) return kOk;
-  if (::fsync(fd_) == 0) return kOk;
+  if (Sys().Fsync(fd_) == 0) return kOk;
   // Devices and pipes cannot be synced; nothing is lost by that.
   if (errno == EINVAL || errno == EROFS) return kOk;
   return posix_io::WriteError(errno);
@@ -182,7 +192,18 @@ int BinaryFile::Close() {
   if (mode_ == Mode::kClosed) return kFileNotOpen;
   int fd = fd_;
   Reset();
-  return fd >= 0 ? posix_io::CloseFd(fd) : kOk;
+  int err = fd >= 0 ? posix_io::CloseFd(fd) : kOk;
+  if (err != kOk) {
+    output_.Discard();
+    return err;
+  }
+  return output_.Commit();
+}
+
+void BinaryFile::Discard() {
+  if (fd_ >= 0) Sys().Close(fd_);
+  Reset();
+  output_.Discard();
 }
 
 }  // namespace dos

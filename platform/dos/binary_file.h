@@ -8,6 +8,7 @@
 
 #include "platform/dos/clock.h"
 #include "platform/dos/path_resolver.h"
+#include "platform/dos/replacing_output.h"
 
 namespace dos {
 
@@ -18,10 +19,13 @@ class BinaryFile {
   BinaryFile(const BinaryFile&) = delete;
   BinaryFile& operator=(const BinaryFile&) = delete;
 
-  // Existing file, read only. A file that cannot be read (permissions, no descriptor left)
-  // fails here, so "can be opened" means what it says for FileExists and the disk look-ups.
+  // Existing plain file, read only. A file that cannot be read (permissions, no descriptor
+  // left, a FIFO, socket, device or folder: 5) fails here, so "can be opened" means what it
+  // says for FileExists and the disk look-ups.
   int OpenRead(PathResolver& paths, std::string_view dosPath);
-  int Create(PathResolver& paths, std::string_view dosPath);  // created or emptied, write only
+  // Created or emptied, write only; the old file stays whole until Close, whose rename
+  // reaches the disk (see ReplacingOutput).
+  int Create(PathResolver& paths, std::string_view dosPath);
   // A file that must not exist yet (a temporary file): an entry of that name, a link
   // included, is never followed or reused: it gives error 5.
   int CreateNew(PathResolver& paths, std::string_view dosPath);
@@ -34,7 +38,8 @@ class BinaryFile {
   int AtEnd(bool& atEnd);  // position at or past the size
   int ModificationTime(LocalDateTime& when);  // last-modification time, local
   int Flush();  // fsync
-  int Close();
+  int Close();  // a created file then takes the place of the old one
+  void Discard();  // closes; a created file is dropped and the old one stays, where it can
 
  private:
   enum class Mode { kClosed, kRead, kWrite };
@@ -47,6 +52,7 @@ class BinaryFile {
   // A file opened for reading keeps what the look-up saw: its size and time stay those.
   std::string host_;
   FileStatus status_;
+  ReplacingOutput output_;
 };
 
 }  // namespace dos

@@ -11,6 +11,7 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/folder_scan.h"
 #include "platform/dos/recently_used.h"
+#include "platform/dos/system_calls.h"
 
 namespace dos {
 namespace {
@@ -170,7 +171,7 @@ int PathResolver::Impl::ResolveDir(const ParsedPath& p, std::size_t count, std::
   std::string_view part = p.parts[count - 1];
   std::string candidate = JoinName(parent, part);
   struct stat st {};
-  if (::stat(candidate.c_str(), &st) != 0) {
+  if (Sys().Stat(candidate.c_str(), &st) != 0) {
     int err = errno;
     if (err == ENOTDIR || (err == ENOENT && part == "..")) return kPathNotFound;
     if (err != ENOENT) return DosErrorFromErrno(err);
@@ -187,7 +188,7 @@ int PathResolver::Impl::ResolveDir(const ParsedPath& p, std::size_t count, std::
     }
     if (match.name.empty()) return kPathNotFound;
     candidate = JoinName(parent, match.name);
-    if (::stat(candidate.c_str(), &st) != 0) return kPathNotFound;
+    if (Sys().Stat(candidate.c_str(), &st) != 0) return kPathNotFound;
   }
   if (!S_ISDIR(st.st_mode)) return kPathNotFound;
   dir = candidate;
@@ -277,7 +278,7 @@ PathResolver::~PathResolver() = default;
 namespace {
 int StatProbe(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? 0 : errno;
+  return Sys().Stat(path.c_str(), &st) == 0 ? 0 : errno;
 }
 }  // namespace
 
@@ -289,7 +290,7 @@ int PathResolver::ResolveExisting(std::string_view dosPath, std::string& hostPat
                                   FileStatus& status) {
   return impl_->Locate(dosPath, hostPath, [&](const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return errno;
+    if (Sys().Stat(path.c_str(), &st) != 0) return errno;
     status.isDirectory = S_ISDIR(st.st_mode);
     status.isRegular = S_ISREG(st.st_mode);
     status.size = static_cast<std::uint64_t>(st.st_size);
@@ -350,7 +351,7 @@ int PathResolver::OpenExisting(std::string_view dosPath, int flags, int& fd) {
   fd = -1;
   std::string host;
   return impl_->Locate(dosPath, host, [&](const std::string& path) {
-    int opened = ::open(path.c_str(), flags | O_CLOEXEC);
+    int opened = Sys().Open(path.c_str(), flags | O_CLOEXEC, 0);
     if (opened < 0) return errno;
     fd = opened;
     return 0;
@@ -362,13 +363,13 @@ int PathResolver::OpenForCreate(std::string_view dosPath, int flags, int& fd) {
   std::string host;
   int err = impl_->Locate(dosPath, host, [&](const std::string& path) {
     // O_TRUNC is ignored for devices, so /dev/full opens like a file.
-    int opened = ::open(path.c_str(), flags | O_TRUNC | O_CLOEXEC);
+    int opened = Sys().Open(path.c_str(), flags | O_TRUNC | O_CLOEXEC, 0);
     if (opened < 0) return errno;
     fd = opened;
     return 0;
   });
   if (err != kFileNotFound) return err;
-  fd = ::open(host.c_str(), flags | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  fd = Sys().Open(host.c_str(), flags | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno);
   NoteCreated(host);
   return kOk;

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/system_calls.h"
 
 namespace dos::posix_io {
 
@@ -23,7 +24,7 @@ int WriteError(int err) {
 int ReadSome(int fd, void* buffer, std::size_t count, std::size_t& got) {
   got = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buffer, count);
+    ssize_t n = Sys().Read(fd, buffer, count);
     if (n >= 0) {
       got = static_cast<std::size_t>(n);
       return kOk;
@@ -47,7 +48,7 @@ int ReadFull(int fd, void* buffer, std::size_t count, std::size_t& got) {
 int WriteAll(int fd, const void* buffer, std::size_t count) {
   const auto* p = static_cast<const char*>(buffer);
   while (count > 0) {
-    ssize_t n = ::write(fd, p, count);
+    ssize_t n = Sys().Write(fd, p, count);
     if (n < 0) {
       if (errno == EINTR) continue;
       return WriteError(errno);
@@ -60,7 +61,7 @@ int WriteAll(int fd, const void* buffer, std::size_t count) {
 }
 
 int CloseFd(int fd) {
-  if (::close(fd) == 0) return kOk;
+  if (Sys().Close(fd) == 0) return kOk;
   // A close that fails reports a delayed write (NFS, quota); EINTR still closed the file.
   if (errno == EINTR) return kOk;
   if (errno == EBADF) return kInvalidHandle;

@@ -10,6 +10,7 @@
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/posix_io.h"
+#include "platform/dos/system_calls.h"
 
 namespace dos {
 namespace {
@@ -18,20 +19,23 @@ constexpr char kCtrlZ = 26;
 }  // namespace
 
 TextReader::~TextReader() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) Sys().Close(fd_);
 }
 
 int TextReader::Open(PathResolver& paths, std::string_view dosPath) {
   if (fd_ >= 0) Close();
   int fd = -1;
-  if (int err = paths.OpenExisting(dosPath, O_RDONLY, fd)) return err;
+  // Without O_NONBLOCK a FIFO would wait in open() for a writer that never comes.
+  if (int err = paths.OpenExisting(dosPath, O_RDONLY | O_NONBLOCK | O_NOCTTY, fd)) return err;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    int err = S_ISDIR(st.st_mode) ? kAccessDenied : DosErrorFromErrno(errno);
-    ::close(fd);
+  int err = Sys().Fstat(fd, &st) != 0 ? DosErrorFromErrno(errno) : kOk;
+  // A folder, FIFO, socket or device is not a text file: /dev/zero would never end.
+  if (err == kOk && !S_ISREG(st.st_mode)) err = kAccessDenied;
+  if (err != kOk) {
+    Sys().Close(fd);
     return err;
   }
-  if (S_ISREG(st.st_mode)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   fd_ = fd;
   buffer_.resize(kReadBufferSize + kReadableAfterLine);
   pos_ = end_ = ctrlZ_ = 0;

@@ -10,6 +10,7 @@
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/posix_io.h"
+#include "platform/dos/system_calls.h"
 
 namespace dos {
 namespace {
@@ -20,13 +21,16 @@ constexpr char kCtrlZ = 26;
 TextWriter::~TextWriter() {
   if (fd_ < 0) return;
   if (!failed_) Flush();
-  ::close(fd_);
+  Sys().Close(fd_);
+  output_.Commit();
 }
 
 int TextWriter::Create(PathResolver& paths, std::string_view dosPath) {
   if (fd_ >= 0) Close();
   int fd = -1;
-  if (int err = paths.OpenForCreate(dosPath, O_WRONLY, fd)) return err;
+  if (int err = output_.Open(paths, dosPath, ReplacingOutput::Durability::kBuffered, fd)) {
+    return err;
+  }
   Open(fd);
   return kOk;
 }
@@ -43,12 +47,18 @@ void TextWriter::Open(int fd) {
 int TextWriter::Append(PathResolver& paths, std::string_view dosPath) {
   if (fd_ >= 0) Close();
   int fd = -1;
-  if (int err = paths.OpenExisting(dosPath, O_RDWR, fd)) return err;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    int err = DosErrorFromErrno(errno);
-    ::close(fd);
+  if (int err = paths.OpenExisting(dosPath, O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY, fd)) {
     return err;
+  }
+  struct stat st {};
+  if (Sys().Fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    int err = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ? kAccessDenied : DosErrorFromErrno(errno);
+    Sys().Close(fd);
+    return err;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   }
   if (S_ISREG(st.st_mode) && st.st_size > 0) {
     // Old DOS editors end a file with Ctrl-Z; new text must replace it, not follow it.
@@ -56,25 +66,20 @@ int TextWriter::Append(PathResolver& paths, std::string_view dosPath) {
         std::min<off_t>(st.st_size, static_cast<off_t>(kCutWindow)));
     off_t tailStart = st.st_size - static_cast<off_t>(tail);
     char bytes[kCutWindow];
-    ssize_t got = ::pread(fd, bytes, tail, tailStart);
+    ssize_t got = Sys().Pread(fd, bytes, tail, tailStart);
     if (got < 0) {
       int err = posix_io::ReadError(errno);
-      ::close(fd);
+      Sys().Close(fd);
       return err;
     }
     if (const void* z = std::memchr(bytes, kCtrlZ, static_cast<std::size_t>(got))) {
       off_t cut = tailStart + (static_cast<const char*>(z) - bytes);
-      if (::ftruncate(fd, cut) != 0) {
+      if (Sys().Ftruncate(fd, cut) != 0) {
         int err = DosErrorFromErrno(errno);
-        ::close(fd);
+        Sys().Close(fd);
         return err;
       }
     }
-  }
-  if (::lseek(fd, 0, SEEK_END) < 0 && errno != ESPIPE) {
-    int err = DosErrorFromErrno(errno);
-    ::close(fd);
-    return err;
   }
   Open(fd);
   return kOk;
@@ -130,7 +135,9 @@ int TextWriter::Close() {
   buffer_.reset();
   block_ = used_ = flushed_ = 0;
   int closeErr = posix_io::CloseFd(fd);
-  return err != kOk ? err : closeErr;
+  int commitErr = output_.Commit();
+  if (err != kOk) return err;
+  return closeErr != kOk ? closeErr : commitErr;
 }
 
 }  // namespace dos

@@ -8,6 +8,7 @@
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/path_resolver.h"
+#include "platform/dos/replacing_output.h"
 
 namespace dos {
 
@@ -18,13 +19,16 @@ class TextWriter {
   static constexpr std::size_t kLargeBlockSize = 64 * 1024;
 
   TextWriter() = default;
-  // Flushes what was written, unless a write of this file failed: what the disk took stays.
+  // Flushes what was written, unless a write of this file failed: what the disk took stays;
+  // a created file then takes the place of the old one, as at Close.
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  int Create(PathResolver& paths, std::string_view dosPath);  // created or emptied
+  // Created or emptied; the old file stays whole until Close (see ReplacingOutput).
+  int Create(PathResolver& paths, std::string_view dosPath);
   // Existing file only (else 2/3); first cuts it at the first Ctrl-Z in its last 128 bytes.
+  // Every flush is one write at the end of the file, so lines of two writers never mix.
   int Append(PathResolver& paths, std::string_view dosPath);
   bool IsOpen() const { return fd_ >= 0; }
 
@@ -63,7 +67,7 @@ class TextWriter {
     return used_ > block_ ? FlushFullBlock() : kOk;
   }
   int Flush();
-  int Close();  // flushes, then closes
+  int Close();  // flushes, closes, puts a created file in place
 
  private:
   void Open(int fd);
@@ -72,6 +76,7 @@ class TextWriter {
 
   int fd_ = -1;
   bool failed_ = false;
+  ReplacingOutput output_;
   // Small files go out in the blocks of the DOS buffer; a long list in large ones, as a
   // system call for every 8 KiB of a 200 MB list costs more than copying the bytes. The
   // buffer has kMaxReserve bytes beyond its largest block for text committed past a block.

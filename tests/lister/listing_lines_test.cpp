@@ -167,9 +167,8 @@ TEST(ProcessAreaListing, FileOnDiskGivesLengthAndDayFirstDate) {
   dos::TextWriter boxes;
   ASSERT_EQ(boxes.Create(t.paths, t.Host("BOXES.TXT")), 0);
   lister::WriteAreaHeader(boxes, totals);
-  ASSERT_EQ(boxes.Flush(), 0);
-  std::string header = testing_support::TempDir::Read(t.dir / "BOXES.TXT");
   ASSERT_EQ(boxes.Close(), 0);
+  std::string header = testing_support::TempDir::Read(t.dir / "BOXES.TXT");
   std::string newfiles = t.Newfiles();
   EXPECT_EQ(newfiles.substr(0, header.size() + newEntry.size() + 2), header + newEntry + "\r\n");
   EXPECT_NE(newfiles.find(newEntry + "\r\n" + kIndent + "New one\r\n"), std::string::npos);

@@ -169,7 +169,7 @@ TEST(SetupCfgFile, SaveReplacesAFileWhoseNameDiffersInCase) {
 }
 
 // A file layer that lets one step of the save fail; a failing write first writes half.
-enum class Step { kCreate, kWriteSettings, kWriteSet, kFlush, kClose, kReplace };
+enum class Step { kCreate, kWriteSettings, kWriteSet, kFlush, kClose };
 
 struct FailureCase {
   Step step;
@@ -193,11 +193,7 @@ class FailingFiles final : public setup::CfgFiles {
   }
   int Flush() override { return failure_.step == Step::kFlush ? failure_.error : CfgFiles::Flush(); }
   int CloseWrite() override {
-    int error = CfgFiles::CloseWrite();
-    return failure_.step == Step::kClose && !closeFailed_++ ? failure_.error : error;
-  }
-  int Replace(std::string_view from, std::string_view to) override {
-    return failure_.step == Step::kReplace ? failure_.error : CfgFiles::Replace(from, to);
+    return failure_.step == Step::kClose && !closeFailed_++ ? failure_.error : CfgFiles::CloseWrite();
   }
 
  private:
@@ -239,7 +235,6 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, FailedSave,
                                            FailureCase{Step::kWriteSettings, 101, "settings write"},
                                            FailureCase{Step::kWriteSet, 101, "include-set write"},
                                            FailureCase{Step::kFlush, 101, "flush"},
-                                           FailureCase{Step::kClose, 6, "close"},
-                                           FailureCase{Step::kReplace, 5, "rename"}));
+                                           FailureCase{Step::kClose, 6, "close"}));
 
 }  // namespace

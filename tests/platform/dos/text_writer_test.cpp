@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/replacing_output.h"
 #include "tests/platform/dos/fake_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -145,7 +146,8 @@ TEST_F(Writer, ALongFileArrivesWholeAndInOrder) {
       expected += line + "\r\n";
     }
     ASSERT_EQ(out.Flush(), 0);
-    EXPECT_EQ(Contents("LONG.TXT"), expected);
+    // Until Close the text stands under the temporary name; the flush put all of it there.
+    EXPECT_EQ(Contents(dos::TemporaryNameFor("LONG.TXT")), expected);
     std::string huge(2 * dos::TextWriter::kLargeBlockSize + 3, 'h');
     ASSERT_EQ(out.Write(huge), 0);
     expected += huge;
