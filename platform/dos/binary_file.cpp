@@ -72,19 +72,6 @@ int BinaryFile::Create(PathResolver& paths, std::string_view dosPath) {
   return kOk;
 }
 
-int BinaryFile::CreateNew(PathResolver& paths, std::string_view dosPath) {
-  if (IsOpen()) Close();
-  std::string host;
-  if (int err = paths.ResolveForCreate(dosPath, host)) return err;
-  int fd = Sys().Open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno);
-  paths.NoteCreated(host);
-  mode_ = Mode::kWrite;
-  fd_ = fd;
-  position_ = 0;
-  return kOk;
-}
-
 int BinaryFile::Read(void* buffer, std::size_t count) {
   if (mode_ == Mode::kClosed) return kFileNotOpen;
   if (mode_ == Mode::kWrite) return kAccessDenied;

@@ -26,9 +26,6 @@ class BinaryFile {
   // Created or emptied, write only; the old file stays whole until Close, whose rename
   // reaches the disk (see ReplacingOutput).
   int Create(PathResolver& paths, std::string_view dosPath);
-  // A file that must not exist yet (a temporary file): an entry of that name, a link
-  // included, is never followed or reused: it gives error 5.
-  int CreateNew(PathResolver& paths, std::string_view dosPath);
   bool IsOpen() const { return mode_ != Mode::kClosed; }
 
   int Read(void* buffer, std::size_t count);  // 100 when fewer than count bytes arrive

@@ -1,0 +1,277 @@
+// Outputs are written aside and put in place of the old file at Close; where that could do
+// what rewriting the file in place could not, or lose what the rewrite keeps, they are
+// written in place or fail as the rewrite would.
+#include "platform/dos/replacing_output.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "platform/dos/binary_file.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/text_writer.h"
+#include "tests/platform/dos/failing_calls.h"
+#include "tests/platform/dos/fake_env.h"
+#include "tests/support/as_another_user.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dos_test::Call;
+using dos_test::FailingCalls;
+using dos_test::FakeEnv;
+using testing_support::AsAnotherUser;
+using testing_support::TempDir;
+
+class Replacing : public ::testing::Test {
+ protected:
+  Replacing() : paths(FakeEnv({{"LORVANE_DRIVE_C", tmp.str()}})) {}
+  std::string Contents(std::string_view name) const { return TempDir::Read(tmp / name); }
+  std::string Temporary(std::string_view name) const {
+    return dos::TemporaryNameFor((tmp / name).string());
+  }
+  static mode_t Mode(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+  }
+  // Creates name, writes text, closes: the DOS error of the first step that fails.
+  int Rewrite(std::string_view name, std::string_view text) {
+    dos::TextWriter out;
+    if (int err = out.Create(paths, "C:\\" + std::string(name))) return err;
+    if (int err = out.Write(text)) return err;
+    return out.Close();
+  }
+  TempDir tmp;
+  dos::PathResolver paths;
+};
+
+TEST(TemporaryName, IsAHiddenNameBesideTheFile) {
+  EXPECT_EQ(dos::TemporaryNameFor("/bbs/lists/ALLFILES.TXT"), "/bbs/lists/.ALLFILES.TXT.partial");
+  EXPECT_EQ(dos::TemporaryNameFor("ALLFILES.TXT"), ".ALLFILES.TXT.partial");
+}
+
+TEST_F(Replacing, OldFileStaysWholeUntilClose) {
+  tmp.Write("LIST.TXT", "old list\r\n");
+  dos::TextWriter out;
+  ASSERT_EQ(out.Create(paths, "C:\\LIST.TXT"), 0);
+  ASSERT_EQ(out.WriteLine("new list"), 0);
+  ASSERT_EQ(out.Flush(), 0);
+  EXPECT_EQ(Contents("LIST.TXT"), "old list\r\n");
+  EXPECT_EQ(TempDir::Read(Temporary("LIST.TXT")), "new list\r\n");
+  ASSERT_EQ(out.Close(), 0);
+  EXPECT_EQ(Contents("LIST.TXT"), "new list\r\n");
+  EXPECT_FALSE(fs::exists(Temporary("LIST.TXT")));
+}
+
+// An output dropped before its end leaves the old file; so does a writer destroyed without
+// Close in a binary file's case, where Discard is the way out.
+TEST_F(Replacing, DiscardKeepsTheOldFileAndRemovesTheNewOne) {
+  tmp.Write("SETUP.CFG", "old");
+  dos::BinaryFile out;
+  ASSERT_EQ(out.Create(paths, "C:\\SETUP.CFG"), 0);
+  ASSERT_EQ(out.Write("new", 3), 0);
+  out.Discard();
+  EXPECT_EQ(Contents("SETUP.CFG"), "old");
+  EXPECT_FALSE(fs::exists(Temporary("SETUP.CFG")));
+}
+
+TEST_F(Replacing, LeftoverOfAKilledRunIsReplacedNotAccumulated) {
+  tmp.Write("LIST.TXT", "old");
+  tmp.Write(".LIST.TXT.partial", "half a list from a killed run");
+  ASSERT_EQ(Rewrite("LIST.TXT", "new"), 0);
+  EXPECT_EQ(Contents("LIST.TXT"), "new");
+  EXPECT_FALSE(fs::exists(Temporary("LIST.TXT")));
+}
+
+// A link planted under the temporary name must not carry the text to its target.
+TEST_F(Replacing, LinkUnderTheTemporaryNameIsNotWrittenThrough) {
+  fs::path victim = tmp.Write("VICTIM.DAT", "precious");
+  fs::create_symlink(victim, Temporary("LIST.TXT"));
+  ASSERT_EQ(Rewrite("LIST.TXT", "new"), 0);
+  EXPECT_EQ(Contents("LIST.TXT"), "new");
+  EXPECT_EQ(Contents("VICTIM.DAT"), "precious");
+  EXPECT_FALSE(fs::is_symlink(Temporary("LIST.TXT")));
+}
+
+TEST_F(Replacing, ModeOfTheOldFileIsKept) {
+  fs::path list = tmp.Write("LIST.TXT", "old");
+  ASSERT_EQ(::chmod(list.c_str(), 0640), 0);
+  ASSERT_EQ(Rewrite("LIST.TXT", "new"), 0);
+  EXPECT_EQ(Mode(list), 0640u);
+  // A new file gets what the umask leaves of 0666, as a plain create gives.
+  mode_t mask = ::umask(022);
+  ASSERT_EQ(Rewrite("FRESH.TXT", "x"), 0);
+  ::umask(mask);
+  EXPECT_EQ(Mode(tmp / "FRESH.TXT"), 0644u);
+}
+
+// The rewrite would have written the link's target; so does the replacement, in the target's
+// folder, and the link stays a link.
+TEST_F(Replacing, LinkedOutputHasItsTargetReplaced) {
+  fs::path target = tmp.Write("real/TARGET.TXT", "old");
+  fs::create_symlink(target, tmp / "LIST.TXT");
+  ASSERT_EQ(Rewrite("LIST.TXT", "new"), 0);
+  EXPECT_TRUE(fs::is_symlink(tmp / "LIST.TXT"));
+  EXPECT_EQ(TempDir::Read(target), "new");
+  EXPECT_FALSE(fs::exists(dos::TemporaryNameFor(target.string())));
+  EXPECT_FALSE(fs::exists(Temporary("LIST.TXT")));
+}
+
+// A rename would split a file with several names; the rewrite changes what all of them see.
+TEST_F(Replacing, FileWithSeveralNamesIsWrittenInPlace) {
+  fs::path list = tmp.Write("LIST.TXT", "old");
+  fs::create_hard_link(list, tmp / "OTHER.TXT");
+  ASSERT_EQ(Rewrite("LIST.TXT", "new"), 0);
+  EXPECT_EQ(Contents("OTHER.TXT"), "new");
+  EXPECT_EQ(fs::hard_link_count(list), 2u);
+}
+
+TEST_F(Replacing, CharacterDeviceIsWrittenDirectlyAndAFifoIsRefused) {
+  dos::TextWriter null;
+  ASSERT_EQ(null.Create(paths, "/dev/null"), 0);
+  ASSERT_EQ(null.WriteLine("gone"), 0);
+  ASSERT_EQ(null.Close(), 0);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+  ASSERT_EQ(::mkfifo((tmp / "PIPE.TXT").c_str(), 0666), 0);
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(Rewrite("PIPE.TXT", "x"), dos::kAccessDenied);
+  dos::BinaryFile binary;
+  EXPECT_EQ(binary.Create(paths, "C:\\PIPE.TXT"), dos::kAccessDenied);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_TRUE(fs::is_fifo(tmp / "PIPE.TXT"));
+}
+
+// The cases where only a user without root's rights sees the difference. tmp is opened to
+// everyone so that such a user reaches the files at all.
+class ReplacingAsAnotherUser : public Replacing {
+ protected:
+  ReplacingAsAnotherUser() { ::chmod(tmp.path().c_str(), 0777); }
+  fs::path OwnedFile(std::string_view name, mode_t mode) {
+    fs::path p = tmp.Write(name, "old");
+    if (testing_support::IsRoot()) ::chown(p.c_str(), testing_support::kNobody, testing_support::kNobody);
+    ::chmod(p.c_str(), mode);
+    return p;
+  }
+};
+
+// A file this user may not write fails as the rewrite would: error 5, old bytes kept.
+TEST_F(ReplacingAsAnotherUser, FileThisUserMayNotWriteFailsAsTheRewrite) {
+  OwnedFile("READONLY.TXT", 0444);
+  EXPECT_EQ(AsAnotherUser([&] { return Rewrite("READONLY.TXT", "new"); }), dos::kAccessDenied);
+  EXPECT_EQ(Contents("READONLY.TXT"), "old");
+  EXPECT_FALSE(fs::exists(Temporary("READONLY.TXT")));
+  if (!testing_support::IsRoot()) GTEST_SKIP() << "another user's file needs root to make";
+  fs::path rootsFile = tmp.Write("ROOTS.TXT", "old");
+  ASSERT_EQ(::chmod(rootsFile.c_str(), 0600), 0);
+  EXPECT_EQ(AsAnotherUser([&] { return Rewrite("ROOTS.TXT", "new"); }), dos::kAccessDenied);
+  EXPECT_EQ(Contents("ROOTS.TXT"), "old");
+  EXPECT_FALSE(fs::exists(Temporary("ROOTS.TXT")));
+}
+
+// A folder that takes no new file but holds a writable output: written in place, as before.
+TEST_F(ReplacingAsAnotherUser, ReadOnlyFolderWithAWritableFileIsWrittenInPlace) {
+  fs::path list = OwnedFile("LIST.TXT", 0644);
+  ASSERT_EQ(::chmod(tmp.path().c_str(), 0555), 0);
+  EXPECT_EQ(AsAnotherUser([&] { return Rewrite("LIST.TXT", "new"); }), 0);
+  ::chmod(tmp.path().c_str(), 0755);
+  EXPECT_EQ(Contents("LIST.TXT"), "new");
+  EXPECT_EQ(Mode(list), 0644u);
+}
+
+// Another user's file that this user may write (a shared group file): a replacement would
+// change its owner, so it is written in place.
+TEST_F(ReplacingAsAnotherUser, OwnerThatCannotBeKeptMeansWritingInPlace) {
+  if (!testing_support::IsRoot()) GTEST_SKIP() << "another user's file needs root to make";
+  fs::path shared = tmp.Write("SHARED.TXT", "old");
+  ASSERT_EQ(::chmod(shared.c_str(), 0666), 0);
+  EXPECT_EQ(AsAnotherUser([&] { return Rewrite("SHARED.TXT", "new"); }), 0);
+  EXPECT_EQ(Contents("SHARED.TXT"), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_FALSE(fs::exists(Temporary("SHARED.TXT")));
+}
+
+// A system call of the replacement fails: the error the rewrite gives, and what stays.
+struct CallFailure {
+  Call call;
+  int error;
+  const char* pathEnd;  // narrows open and rename
+  int createError;      // what Create gives
+  int closeError;       // what Close gives, when Create succeeded
+  const char* after;    // LIST.TXT afterwards
+};
+
+class ReplacingUnderFailure : public Replacing, public ::testing::WithParamInterface<CallFailure> {};
+
+TEST_P(ReplacingUnderFailure, GivesTheRewritesErrorAndKeepsWhatItShould) {
+  const CallFailure& c = GetParam();
+  tmp.Write("LIST.TXT", "old");
+  FailingCalls calls(c.call, c.error, c.pathEnd);
+  int createError = 0;
+  int closeError = 0;
+  {
+    dos::SystemCallsScope scope(calls);
+    dos::TextWriter out;
+    createError = out.Create(paths, "C:\\LIST.TXT");
+    if (createError == 0) {
+      out.Write("new");
+      closeError = out.Close();
+    }
+  }
+  EXPECT_GT(calls.failures(), 0) << dos_test::CallName(c.call);
+  EXPECT_EQ(createError, c.createError);
+  EXPECT_EQ(closeError, c.closeError);
+  EXPECT_EQ(Contents("LIST.TXT"), c.after);
+  EXPECT_FALSE(fs::exists(Temporary("LIST.TXT")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryStep, ReplacingUnderFailure,
+    ::testing::Values(
+        // The old file refuses writing: the rewrite's own error, nothing touched.
+        CallFailure{Call::kOpen, EACCES, "/LIST.TXT", dos::kAccessDenied, 0, "old"},
+        CallFailure{Call::kOpen, EROFS, "/LIST.TXT", dos::kAccessDenied, 0, "old"},
+        // No new file in the folder (permissions, quota): written in place instead.
+        CallFailure{Call::kOpen, EACCES, ".partial", 0, 0, "new"},
+        CallFailure{Call::kOpen, EDQUOT, ".partial", 0, 0, "new"},
+        // A full disk keeps what the disk took, as the rewrite did: here nothing.
+        CallFailure{Call::kWrite, ENOSPC, "", 0, dos::kDiskWriteError, ""},
+        CallFailure{Call::kClose, EIO, "", 0, dos::kDiskWriteError, "new"},
+        // The rename itself fails: its error, the old file whole, the new one gone.
+        CallFailure{Call::kRename, EIO, "", 0, 31, "old"},
+        CallFailure{Call::kRename, EXDEV, "", 0, 17, "old"}),
+    [](const auto& param) {
+      return std::string(dos_test::CallName(param.param.call)) + "_" + std::to_string(param.index);
+    });
+
+// Writing in place empties the old file first; when that fails, its error, nothing written.
+TEST_F(Replacing, InPlaceRewriteThatCannotEmptyTheFileFails) {
+  tmp.Write("LIST.TXT", "old");
+  struct TwoFailures final : dos::SystemCalls {
+    int Open(const char* path, int flags, mode_t mode) override {
+      if (std::string_view(path).ends_with(".partial")) {
+        errno = EACCES;
+        return -1;
+      }
+      return SystemCalls::Open(path, flags, mode);
+    }
+    int Ftruncate(int, off_t) override {
+      errno = EIO;
+      return -1;
+    }
+  } calls;
+  dos::SystemCallsScope scope(calls);
+  EXPECT_EQ(Rewrite("LIST.TXT", "new"), 31);
+  EXPECT_EQ(Contents("LIST.TXT"), "old");
+}
+
+}  // namespace
