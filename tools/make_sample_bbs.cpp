@@ -1,7 +1,7 @@
 // make_sample_bbs: writes a ProBoard installation for trying Lorvane and for benchmarks.
 //
 //   make_sample_bbs <folder> [--areas N] [--entries M] [--disk-share PERCENT]
-//                   [--missing PERCENT] [--seed S]
+//                   [--missing PERCENT] [--folder-case mixed|exact|lower] [--seed S]
 //
 // The folder stands for drive C: of a DOS machine. ProBoard lives in C:\PB, the file areas
 // in C:\FILES\..., SETUP.CFG in the folder itself (Lorvane's current directory). Every path
@@ -103,24 +103,30 @@ std::string Num(std::uint64_t value) {
 
 std::string Two(unsigned value) { return std::string(1, char('0' + value / 10 % 10)) + char('0' + value % 10); }
 
+// How the area folders on disk are spelt against the upper-case DOS paths of FILECFG.PRO.
+enum class FolderCase { kMixed, kExact, kLower };
+
 struct Options {
   fs::path folder;
   int areas = 7;
   int entries = 14;
   int diskShare = 40;
   int missing = 8;
+  FolderCase folderCase = FolderCase::kMixed;
   std::uint64_t seed = 1;
 };
 
 [[noreturn]] void Usage() {
   std::fputs(
       "usage: make_sample_bbs <folder> [--areas N] [--entries M] [--disk-share PERCENT]\n"
-      "                       [--missing PERCENT] [--seed S]\n"
+      "                       [--missing PERCENT] [--folder-case mixed|exact|lower] [--seed S]\n"
       "  --areas N         listed file areas (default 7; one nameless and one excluded\n"
       "                    record come on top)\n"
       "  --entries M       file entries per area (default 14)\n"
       "  --disk-share P    percent of the areas whose sizes and dates come from disk (40)\n"
       "  --missing P       percent of a disk area's listed files left off the disk (8)\n"
+      "  --folder-case C   area folders on disk: mixed (as sysops named them, some in lower\n"
+      "                    case), exact (as the DOS paths write them) or lower (all lower case)\n"
       "  --seed S          seed of the generated names, sizes and ages (1)\n",
       stderr);
   std::exit(2);
@@ -143,10 +149,20 @@ Options ParseOptions(int argc, char** argv) {
       if (i + 1 >= argc) Usage();
       return ParseNumber(argv[++i], low, high);
     };
-    if (a == "--areas") o.areas = static_cast<int>(value(1, 60000));
+    // 65,535 records at most (area numbers are 16 bits): the listed areas, a nameless and an
+    // excluded one.
+    if (a == "--areas") o.areas = static_cast<int>(value(1, 65533));
     else if (a == "--entries") o.entries = static_cast<int>(value(0, 50'000'000));
     else if (a == "--disk-share") o.diskShare = static_cast<int>(value(0, 100));
     else if (a == "--missing") o.missing = static_cast<int>(value(0, 100));
+    else if (a == "--folder-case") {
+      if (i + 1 >= argc) Usage();
+      std::string_view c = argv[++i];
+      if (c == "mixed") o.folderCase = FolderCase::kMixed;
+      else if (c == "exact") o.folderCase = FolderCase::kExact;
+      else if (c == "lower") o.folderCase = FolderCase::kLower;
+      else Usage();
+    }
     else if (a == "--seed") o.seed = static_cast<std::uint64_t>(value(0, 0x7FFFFFFF));
     else if (a == "-h" || a == "--help") Usage();
     else if (!a.empty() && a[0] == '-') Usage();
@@ -251,6 +267,11 @@ std::string Upper(std::string text) {
   return text;
 }
 
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); });
+  return text;
+}
+
 constexpr std::array<const char*, 20> kPhrases{{
     "Fast file archiver with full source code", "ANSI/AVATAR terminal program, ZMODEM and scripts",
     "FOSSIL driver for multi-node boards", "Shareware adventure door game for ProBoard",
@@ -322,7 +343,7 @@ class Generator {
       static constexpr const char* kExt[] = {".ZIP", ".ARJ", ".LZH", ".EXE", ".TXT"};
       name += kExt[entry % 5];
     }
-    if (lower) std::transform(name.begin(), name.end(), name.begin(), [](char c) { return char(std::tolower(static_cast<unsigned char>(c))); });
+    if (lower) name = Lower(name);
     return name;
   }
 
@@ -358,6 +379,8 @@ std::vector<AreaPlan> PlanAreas(const Options& o) {
     std::string dir = excluded ? "SYSOP" : kind.dir;
     if (k >= int(kAreaKinds.size())) dir = dir.substr(0, 3) + Num(std::uint64_t(k + 1));
     a.name = excluded ? "Sysop Only - Private" : kind.name + suffix;
+    if (o.folderCase == FolderCase::kExact) dir = Upper(dir);
+    if (o.folderCase == FolderCase::kLower) dir = Lower(dir);
     a.hostDir = "FILES/" + dir;
     a.dosDir = "C:\\FILES\\" + Upper(dir);
     a.included = !excluded;

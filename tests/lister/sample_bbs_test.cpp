@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/file_area_record.h"
 #include "common/setup_settings.h"
@@ -23,10 +25,11 @@ std::string Field(const std::string& bytes, std::size_t at, std::size_t size) {
 }
 
 struct SampleBoard {
-  SampleBoard() {
+  explicit SampleBoard(std::vector<std::string> options = {}) {
     testing_support::ProgramRun make;
     make.binary = SAMPLE_BBS_BINARY;
     make.args = {dir.str()};
+    make.args.insert(make.args.end(), options.begin(), options.end());
     make.env = testing_support::BaseEnvironment();
     made = testing_support::RunProgram(make);
   }
@@ -88,16 +91,34 @@ TEST(SampleBoard, HoldsTheProBoardFilesAndSettingsThatARunReads) {
   EXPECT_GE(listingFormat, 2);
 }
 
-TEST(SampleBoard, ARunWritesEveryOutputWithNewFilesAndMissingOnes) {
-  SampleBoard board;
-  ASSERT_EQ(board.made.exitCode, 0) << board.made.err;
+testing_support::ProgramResult RunLorvane(const SampleBoard& board) {
   testing_support::ProgramRun run;
   run.binary = LORVANE_BINARY;
   run.workDir = board.dir.path();
   run.env = testing_support::BaseEnvironment();
   run.env.push_back("LORVANE_DRIVE_C=" + board.dir.str());
   run.env.push_back("PROBOARD=C:\\PB");
-  const testing_support::ProgramResult result = testing_support::RunProgram(run);
+  return testing_support::RunProgram(run);
+}
+
+// The log's lines without their time of day (">  9:26:48  ").
+std::vector<std::string> LogTexts(const std::string& log) {
+  std::vector<std::string> texts;
+  std::size_t start = 0;
+  while (start < log.size()) {
+    std::size_t end = log.find("\r\n", start);
+    if (end == std::string::npos) end = log.size();
+    std::string line = log.substr(start, end - start);
+    if (line.rfind(">", 0) == 0 && line.size() > 12) texts.push_back(line.substr(12));
+    start = end + 2;
+  }
+  return texts;
+}
+
+TEST(SampleBoard, ARunWritesEveryOutputWithNewFilesAndMissingOnes) {
+  SampleBoard board;
+  ASSERT_EQ(board.made.exitCode, 0) << board.made.err;
+  const testing_support::ProgramResult result = RunLorvane(board);
   ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
   EXPECT_EQ(result.out.find("ERROR"), std::string::npos) << result.out;
 
@@ -108,6 +129,28 @@ TEST(SampleBoard, ARunWritesEveryOutputWithNewFilesAndMissingOnes) {
   EXPECT_NE(TempDir::Read(board.dir / "Lorvane.LOG").find("Missing file found: C:\\FILES\\"), std::string::npos);
   EXPECT_NE(TempDir::Read(board.dir / "FILESTAT.ANS").find("\x1B[0;31;1m\xAE"), std::string::npos);
   EXPECT_FALSE(TempDir::Read(board.dir / "FDFREQ.LST").empty());
+}
+
+// Area folders spelt in lower case against the upper-case DOS paths give the very lists that
+// folders spelt as written give, on more areas than the resolver keeps scans of.
+TEST(SampleBoard, FoldersThatDifferInCaseGiveTheSameLists) {
+  SampleBoard exact({"--areas", "300", "--folder-case", "exact"});
+  SampleBoard lower({"--areas", "300", "--folder-case", "lower"});
+  ASSERT_EQ(exact.made.exitCode, 0) << exact.made.err;
+  ASSERT_EQ(lower.made.exitCode, 0) << lower.made.err;
+  ASSERT_TRUE(std::filesystem::is_directory(lower.dir / "FILES/util"));
+  ASSERT_FALSE(std::filesystem::exists(lower.dir / "FILES/UTIL"));
+  const testing_support::ProgramResult fromExact = RunLorvane(exact);
+  const testing_support::ProgramResult fromLower = RunLorvane(lower);
+  ASSERT_EQ(fromExact.exitCode, 0) << fromExact.out << fromExact.err;
+  ASSERT_EQ(fromLower.exitCode, 0) << fromLower.out << fromLower.err;
+  EXPECT_EQ(fromLower.out, fromExact.out);
+  for (const char* list : {"ALLFILES.TXT", "NEWFILES.TXT", "FILESTAT.ANS", "FDFREQ.LST"}) {
+    EXPECT_EQ(TempDir::Read(lower.dir / list), TempDir::Read(exact.dir / list)) << list;
+  }
+  const std::vector<std::string> missing = LogTexts(TempDir::Read(exact.dir / "Lorvane.LOG"));
+  EXPECT_GT(missing.size(), 64u);  // the disk areas' look-ups ran, and many folders were read
+  EXPECT_EQ(LogTexts(TempDir::Read(lower.dir / "Lorvane.LOG")), missing);
 }
 
 }  // namespace
