@@ -2,13 +2,17 @@
 # Times Lorvane on large sample boards against the I/O floor of the same data.
 #
 #   bench/run_bench.sh [--build-dir DIR] [--entries N] [--areas A] [--disk-files F]
-#                      [--disk-areas D] [--runs R] [--no-tty] [--keep]
+#                      [--disk-areas D] [--case-areas C] [--runs R] [--no-tty] [--keep]
 #
 # Without --build-dir it builds Lorvane and make_sample_bbs (Release) in build-bench/.
 # Listing run: N entries (default 1,000,000) in A areas whose listings carry sizes and dates;
 #   floor = cat of the same listings plus cat writing as many bytes as Lorvane wrote.
 # Disk run: F files (default 100,000) in D areas whose sizes and dates come from disk;
 #   floor = find -printf of size and date over the same files.
+# Folder-case run: C areas (default 65,533, with the nameless and the excluded record the
+#   most FILECFG.PRO can number) of 4 entries, 40% of them from disk, once with the area
+#   folders named in lower case against the upper-case DOS paths and once named as written;
+#   the first must cost what the second costs. --case-areas 0 leaves it out.
 # Each time is the best of R runs (default 3) on a warm cache. Peak memory comes from
 # /usr/bin/time -v (Debian package "time"); the terminal run needs tmux.
 set -euo pipefail
@@ -19,6 +23,7 @@ entries=1000000
 areas=200
 disk_files=100000
 disk_areas=20
+case_areas=65533
 runs=3
 tty=1
 keep=0
@@ -29,10 +34,11 @@ while [ $# -gt 0 ]; do
     --areas) areas=$2; shift 2 ;;
     --disk-files) disk_files=$2; shift 2 ;;
     --disk-areas) disk_areas=$2; shift 2 ;;
+    --case-areas) case_areas=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --no-tty) tty=0; shift ;;
     --keep) keep=1; shift ;;
-    *) sed -n '2,13p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,17p' "$0" >&2; exit 2 ;;
   esac
 done
 
@@ -144,6 +150,21 @@ t_find=$(best_of floor_disk)
 rss_disk=$(peak_kib)
 looked_up=$(find "$board/FILES" -type f ! -name FILES.BBS ! -path '*/SYSOP/*' | wc -l)
 
+# ---- folder-case run
+if [ "$case_areas" -gt 0 ]; then
+  board="$work/case-exact"
+  make_board "$board" --areas "$case_areas" --entries 4 --folder-case exact
+  run_lorvane
+  t_case_exact=$(best_of run_lorvane)
+  rm -rf "$board"  # the two boards take a gigabyte together
+  board="$work/case-lower"
+  make_board "$board" --areas "$case_areas" --entries 4 --folder-case lower
+  run_lorvane
+  t_case_lower=$(best_of run_lorvane)
+  rss_case=$(peak_kib)
+  rm -rf "$board"
+fi
+
 commit=$(git -C "$repo" rev-parse --short HEAD 2>/dev/null || echo unknown)
 dirty=$(git -C "$repo" status --porcelain --untracked-files=no 2>/dev/null | head -c1 || true)
 echo
@@ -156,4 +177,11 @@ if [ -n "$t_tty" ]; then
 fi
 printf '  disk run: %d files looked up in %d areas\n' "$looked_up" "$disk_areas"
 printf '    Lorvane %ss, find -printf %ss, ratio %s (target <= 2)\n' "$t_disk" "$t_find" "$(ratio "$t_disk" "$t_find")"
-printf '  peak resident memory: listing run %s KiB, disk run %s KiB (target < 16384)\n' "$rss_list" "$rss_disk"
+if [ "$case_areas" -gt 0 ]; then
+  printf '  folder-case run: %d areas of 4 entries\n' "$case_areas"
+  printf '    folders in lower case %ss, named as the DOS paths %ss, ratio %s (target <= 2)\n' \
+    "$t_case_lower" "$t_case_exact" "$(ratio "$t_case_lower" "$t_case_exact")"
+fi
+printf '  peak resident memory: listing run %s KiB, disk run %s KiB' "$rss_list" "$rss_disk"
+[ "$case_areas" -gt 0 ] && printf ', folder-case run %s KiB' "$rss_case"
+printf ' (target < 16384)\n'

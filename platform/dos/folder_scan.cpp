@@ -136,7 +136,12 @@ FolderScan::Match FolderScan::Find(std::string_view name) const {
   return match;
 }
 
-void FolderScan::Add(std::string_view name, bool regular) {
+void FolderScan::Add(const std::string& dir, std::string_view name, bool regular) {
+  struct stat st {};
+  if (::stat(dir.empty() ? "." : dir.c_str(), &st) == 0 && st.st_dev == device_ &&
+      st.st_ino == inode_) {
+    modified_ = st.st_mtim;
+  }
   auto at = FirstFoldedAtLeast(name);
   for (auto it = at; it != entries_.end() && CompareFolded(NameOf(*it), name) == 0; ++it) {
     if (NameOf(*it) == name) return;

@@ -24,7 +24,7 @@ class FolderScan {
 
   // False when dir is no longer the folder that was read or has been modified since, so a
   // name the scan lacks may now be there. A change within the file system's time stamp
-  // granularity of the read goes unseen; NoteCreated covers the files we create ourselves.
+  // granularity of the read goes unseen; Add covers the files we create ourselves.
   [[nodiscard]] bool Unchanged(const std::string& dir) const;
 
   struct Match {
@@ -35,8 +35,10 @@ class FolderScan {
   // The view in Match stays valid until the scan changes.
   [[nodiscard]] Match Find(std::string_view name) const;
 
-  // Records an entry made after the read; a name already known is left as it is.
-  void Add(std::string_view name, bool regular);
+  // Records an entry that we made in dir after the read (a name already known is left as it
+  // is), and takes the folder's new time stamp as the scan's, so that our own change does
+  // not make the folder look changed.
+  void Add(const std::string& dir, std::string_view name, bool regular);
 
   // The regular files (a symbolic link counting as what it points to), in the scan's order.
   // Entries whose type the read did not learn are looked at in dir once, on the first call.

@@ -317,7 +317,7 @@ void PathResolver::NoteCreated(const std::string& hostPath) {
   FolderScan* scan = impl_->scans.Find(dir);
   if (scan == nullptr) return;
   impl_->scannedBytes -= scan->Footprint();
-  scan->Add(name, true);
+  scan->Add(dir, name, true);
   impl_->scannedBytes += scan->Footprint();
 }
 

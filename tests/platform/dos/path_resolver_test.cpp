@@ -279,18 +279,27 @@ TEST_F(DriveC, FolderListingComesFromTheScanTheLookupsMade) {
   EXPECT_EQ(Resolve("C:\\AREA\\OLD.ZIP"), Host("Area/Old.zip"));  // reads C: and Area
   const std::size_t reads = paths.CacheUse().folderReads;
 
-  // A file created through the resolver is listed; one put there behind its back is not:
-  // the folder was not read again.
-  dos::BinaryFile file;
-  ASSERT_EQ(file.Create(paths, "C:\\AREA\\New.lst"), 0);
-  ASSERT_EQ(file.Close(), 0);
+  // Files created through the resolver are listed in their places; one put there behind its
+  // back is not: the folder was not read again.
+  const std::vector<std::string> created = {"New.lst", "zz.lst", "a.lst", "_u.lst", "OLD.ZIP.1"};
+  for (const std::string& name : created) {
+    dos::BinaryFile file;
+    ASSERT_EQ(file.Create(paths, "C:\\AREA\\" + name), 0) << name;
+    ASSERT_EQ(file.Close(), 0);
+  }
   tmp.Write("Area/unseen.zip", "x");
+  std::vector<std::string> want = created;
+  want.push_back("FILES.BBS");
+  want.push_back("Old.zip");
 
   std::string hostDir;
   std::vector<std::string> names;
   ASSERT_EQ(paths.ListRegularFiles("C:\\AREA", hostDir, names), 0);
-  EXPECT_EQ(names, (std::vector<std::string>{"FILES.BBS", "New.lst", "Old.zip"}));
+  EXPECT_EQ(names, InDosOrder(want));
   EXPECT_EQ(paths.CacheUse().folderReads, reads);
+  // The look-ups see the created files through the same scan.
+  EXPECT_EQ(Resolve("C:\\AREA\\ZZ.LST"), Host("Area/zz.lst"));
+  EXPECT_EQ(Resolve("C:\\AREA\\old.zip.1"), Host("Area/OLD.ZIP.1"));
 }
 
 // Many area folders whose names differ in case from the DOS paths, below one parent, walked
