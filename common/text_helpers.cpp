@@ -171,12 +171,6 @@ std::int64_t ParseInt64OrZero(std::string_view text) {
   return ParseSigned(text, value) ? value : 0;
 }
 
-ShortString CStringToText(const char* field, std::size_t lastIndex) {
-  ShortString result;
-  for (std::size_t i = 0; i <= lastIndex && field[i] != '\0'; ++i) result += field[i];
-  return result;
-}
-
 ShortString AddBackslash(const ShortString& text) {
   if (!text.empty() && text.back() == '\\') return text;
   return text + '\\';

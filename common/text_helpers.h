@@ -26,8 +26,20 @@ ShortString FormatInt(std::int64_t value);  // decimal, '-' for negatives, no le
 std::int32_t ParseIntOrZero(std::string_view text);
 // ParseIntOrZero's grammar with a signed 64-bit range (up to 16 hex digits after '$').
 std::int64_t ParseInt64OrZero(std::string_view text);
-// The bytes of field up to the first NUL, at most lastIndex + 1 of them.
-ShortString CStringToText(const char* field, std::size_t lastIndex);
+// The text of a fixed field of a binary record: its bytes up to the first NUL, all of them
+// when there is none.
+template <std::size_t kSize>
+ShortString FieldText(const char (&field)[kSize]) {
+  std::string_view bytes(field, kSize);
+  return ShortString(bytes.substr(0, bytes.find('\0')));
+}
+// Stores text (cut to the field) with NUL bytes after it.
+template <std::size_t kSize>
+void SetFieldText(char (&field)[kSize], std::string_view text) {
+  std::size_t length = text.size() < kSize ? text.size() : kSize;
+  for (std::size_t i = 0; i < kSize; ++i) field[i] = i < length ? text[i] : '\0';
+}
+
 
 ShortString AddBackslash(const ShortString& text);
 }  // namespace common

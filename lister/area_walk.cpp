@@ -1,8 +1,6 @@
 #include "lister/area_walk.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "common/console_output.h"
 #include "common/io_check.h"
@@ -44,23 +42,6 @@ void WriteProgressEnd(const AreaTotals& totals) {
 
 }  // namespace
 
-int ReadFileAreaRecord(dos::BinaryFile& file, common::FileAreaRecord& record) {
-  unsigned char bytes[sizeof(common::FileAreaRecord)];
-  int error = file.Read(bytes, sizeof bytes);
-  if (error != 0) return error;
-  std::memcpy(record.Name, bytes + offsetof(common::FileAreaRecord, Name), sizeof record.Name);
-  std::memcpy(record.ListingPath, bytes + offsetof(common::FileAreaRecord, ListingPath),
-              sizeof record.ListingPath);
-  std::memcpy(record.FilePath, bytes + offsetof(common::FileAreaRecord, FilePath),
-              sizeof record.FilePath);
-  std::memcpy(record.unused1, bytes + offsetof(common::FileAreaRecord, unused1),
-              sizeof record.unused1);
-  record.SizeDateInListing = bytes[offsetof(common::FileAreaRecord, SizeDateInListing)];
-  std::memcpy(record.unused2, bytes + offsetof(common::FileAreaRecord, unused2),
-              sizeof record.unused2);
-  return 0;
-}
-
 void AddAreaTotals(SystemStats& stats, AreaTotals& totals) {
   // Kilobytes are cut per area before they are summed.
   stats.TotalKbytes = WrappingAdd(stats.TotalKbytes, totals.Bytes / 1024);
@@ -75,14 +56,13 @@ void AddAreaTotals(SystemStats& stats, AreaTotals& totals) {
 
 void ForEachFileArea(RunState& run,
                      const std::function<void(const common::FileAreaRecord&)>& onRecord) {
-  dos::BinaryFile areas;
-  IO_CHECK(areas.OpenRead(run.paths, (run.stats.ProBoardDir + common::kFileCfgName).view()));
+  common::FileAreaReader areas;
+  IO_CHECK(areas.Open(run.paths, (run.stats.ProBoardDir + common::kFileCfgName).view()));
   common::FileAreaRecord record;
   for (;;) {
-    bool atEnd = false;
-    IO_CHECK(areas.AtEnd(atEnd));
-    if (atEnd) break;
-    IO_CHECK(ReadFileAreaRecord(areas, record));
+    bool gotRecord = false;
+    IO_CHECK(areas.Next(record, gotRecord));
+    if (!gotRecord) break;
     onRecord(record);
   }
   IO_CHECK(areas.Close());
@@ -93,15 +73,15 @@ void WalkAreas(RunState& run) {
   ForEachFileArea(run, [&](const common::FileAreaRecord& record) {
     // Every record takes a number, nameless and excluded ones too.
     totals.AreaNumber = static_cast<std::uint16_t>(totals.AreaNumber + 1);
-    totals.AreaName = common::CStringToText(record.Name, sizeof record.Name - 1);
+    totals.AreaName = common::FieldText(record.Name);
     if (totals.AreaName.empty()) return;
     if (!common::IsAreaIncluded(run.includeSet, totals.AreaNumber)) return;
 
     WriteProgressStart(totals);
     const ShortString listingPath =
-        common::CStringToText(record.ListingPath, sizeof record.ListingPath - 1);
+        common::FieldText(record.ListingPath);
     const ShortString fileDir =
-        common::AddBackslash(common::CStringToText(record.FilePath, sizeof record.FilePath - 1));
+        common::AddBackslash(common::FieldText(record.FilePath));
     if (run.observer != nullptr) {
       ObservedArea area;
       area.number = totals.AreaNumber;

@@ -24,9 +24,9 @@ void WriteRequestList(RunState& run) {
 
   ForEachFileArea(run, [&](const common::FileAreaRecord& record) {
     // Every named area can be requested, whether or not the lists include it.
-    if (common::CStringToText(record.Name, sizeof record.Name - 1).empty()) return;
+    if (common::FieldText(record.Name).empty()) return;
     const ShortString dir =
-        common::AddBackslash(common::CStringToText(record.FilePath, sizeof record.FilePath - 1));
+        common::AddBackslash(common::FieldText(record.FilePath));
     IO_CHECK(freqlist.WriteLine(dir.view()));
   });
   IO_CHECK(freqlist.Close());

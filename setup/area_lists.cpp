@@ -6,7 +6,6 @@
 #include "common/file_area_record.h"
 #include "common/io_check.h"
 #include "common/text_helpers.h"
-#include "platform/dos/binary_file.h"
 
 namespace setup {
 
@@ -20,42 +19,31 @@ namespace {
 
 bool EntryLess(const AreaName* a, const AreaName* b) { return NameLess(*a, *b); }
 
-constexpr std::size_t kRecordSize = sizeof(common::FileAreaRecord);
-constexpr std::size_t kRecordsPerRead = 256;
-
 }  // namespace
 
 void AreaLists::Load(dos::PathResolver& paths, const common::ShortString& proBoardDir,
                      const common::AreaIncludeSet& set) {
-  dos::BinaryFile file;
-  if (file.OpenRead(paths, (proBoardDir + common::kFileCfgName).view()) != 0) return;
+  common::FileAreaReader file;
+  if (file.Open(paths, (proBoardDir + common::kFileCfgName).view()) != 0) return;
 
-  std::uint64_t size = 0;
-  IO_CHECK(file.Size(size));
   names_.clear();
   areaNumbers_.clear();
   // Reserving keeps the entries where they are: IncludedNames points at them.
-  names_.reserve(static_cast<std::size_t>(size / kRecordSize));
-  areaNumbers_.reserve(static_cast<std::size_t>(size / kRecordSize));
+  names_.reserve(static_cast<std::size_t>(file.RecordCount()));
+  areaNumbers_.reserve(static_cast<std::size_t>(file.RecordCount()));
 
-  std::vector<char> block(kRecordsPerRead * kRecordSize);
-  std::uint64_t remaining = size / kRecordSize;
+  common::FileAreaRecord record;
   std::uint16_t number = 0;  // 16-bit, as every area counter of both programs
-  while (remaining > 0) {
-    std::size_t records = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, kRecordsPerRead));
-    IO_CHECK(file.Read(block.data(), records * kRecordSize));
-    for (std::size_t r = 0; r < records; ++r) {
-      ++number;
-      // Name is the record's first field, 80 bytes.
-      common::ShortString name = common::CStringToText(block.data() + r * kRecordSize, 79);
-      if (name.empty()) continue;
-      names_.emplace_back(name.view());
-      areaNumbers_.push_back(number);
-    }
-    remaining -= records;
+  for (;;) {
+    bool gotRecord = false;
+    IO_CHECK(file.Next(record, gotRecord));
+    if (!gotRecord) break;
+    ++number;
+    common::ShortString name = common::FieldText(record.Name);
+    if (name.empty()) continue;
+    names_.emplace_back(name.view());
+    areaNumbers_.push_back(number);
   }
-  // A last record shorter than 266 bytes is a short read (100), as in a record-wise walk.
-  if (size % kRecordSize != 0) IO_CHECK(file.Read(block.data(), kRecordSize));
   IO_CHECK(file.Close());
   Finish(set);
 }
@@ -67,7 +55,7 @@ void AreaLists::LoadNames(const std::vector<std::string>& names, const common::A
   std::uint16_t number = 0;
   for (const std::string& name : names) {
     ++number;
-    std::string kept = name.substr(0, 80);
+    std::string kept = name.substr(0, sizeof common::FileAreaRecord::Name);
     if (kept.empty()) continue;
     names_.push_back(std::move(kept));
     areaNumbers_.push_back(number);

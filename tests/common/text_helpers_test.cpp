@@ -236,17 +236,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Fields and names
 
-TEST(CStringToText, StopsAtNulOrAfterLastIndex) {
+TEST(FieldText, StopsAtNulOrAtTheEndOfTheField) {
   char full[80];
   for (std::size_t i = 0; i < sizeof full; ++i) full[i] = static_cast<char>('A' + i % 26);
-  EXPECT_EQ(common::CStringToText(full, 79).size(), 80u);  // no NUL: the whole field
-  EXPECT_EQ(common::CStringToText(full, 79).view(), std::string_view(full, 80));
+  EXPECT_EQ(common::FieldText(full).size(), 80u);  // no NUL: the whole field
+  EXPECT_EQ(common::FieldText(full).view(), std::string_view(full, 80));
 
   char withNul[8] = {'P', 'B', '\0', 'X', 'Y', 'Z', 'W', 'V'};
-  EXPECT_EQ(common::CStringToText(withNul, 7).str(), "PB");
+  EXPECT_EQ(common::FieldText(withNul).str(), "PB");
   char startsNul[4] = {'\0', 'a', 'b', 'c'};
-  EXPECT_EQ(common::CStringToText(startsNul, 3).str(), "");
-  EXPECT_EQ(common::CStringToText(full, 0).str(), "A");
+  EXPECT_EQ(common::FieldText(startsNul).str(), "");
+  char one[1] = {'A'};
+  EXPECT_EQ(common::FieldText(one).str(), "A");
+}
+
+TEST(SetFieldText, CutsToTheFieldAndClearsTheRest) {
+  char field[6] = {'x', 'x', 'x', 'x', 'x', 'x'};
+  common::SetFieldText(field, "PB");
+  EXPECT_EQ(std::string(field, sizeof field), std::string("PB\0\0\0\0", 6));
+  common::SetFieldText(field, "TOOLONGTEXT");
+  EXPECT_EQ(std::string(field, sizeof field), "TOOLON");
+  EXPECT_EQ(common::FieldText(field).str(), "TOOLON");
 }
 
 TEST(AddBackslash, AppendsOneUnlessPresentOrFull) {
