@@ -1,6 +1,7 @@
 #pragma once
 // SETUP.CFG: 814 bytes of SetupSettings followed by the 8192 bytes of AreaIncludeSet,
 // little-endian, no header.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -41,6 +42,13 @@ static_assert(sizeof(AreaIncludeSet) == 8192);
 
 inline constexpr std::size_t kSetupCfgSize = sizeof(SetupSettings) + sizeof(AreaIncludeSet);
 inline constexpr const char* kSetupCfgName = "SETUP.CFG";
+
+// The 814 bytes of SETUP.CFG's first part, and back: every field as it stands in the file,
+// a name's length byte too (NameText keeps a damaged one within its field), so a record
+// read and written again keeps its bytes.
+using SettingsBytes = std::array<std::uint8_t, sizeof(SetupSettings)>;
+SettingsBytes EncodeSettings(const SetupSettings& settings);
+SetupSettings DecodeSettings(const SettingsBytes& bytes);
 
 // The text of a name field; a length byte above 80 gives the first 80 characters.
 ShortString NameText(const NameField& field);

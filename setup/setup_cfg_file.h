@@ -41,12 +41,6 @@ class CfgFiles {
   dos::BinaryFile writer_;
 };
 
-using SettingsBytes = std::array<std::uint8_t, sizeof(common::SetupSettings)>;
-
-// The 814 bytes of SETUP.CFG's first part, little-endian, and back.
-SettingsBytes EncodeSettings(const common::SetupSettings& settings);
-common::SetupSettings DecodeSettings(const SettingsBytes& bytes);
-
 // A SETUP.CFG that cannot be opened gives all zero; one shorter than 9006 bytes ends the
 // program through IoCheck (100). Returns whether the file was there.
 bool LoadSetupCfg(CfgFiles& files, common::SetupSettings& settings, common::AreaIncludeSet& set);

@@ -88,9 +88,9 @@ std::unique_ptr<tui::TDialog> MakeSystemDialog() {
 void ExecuteSystemDialog(tui::TProgram& program, common::SetupSettings& settings) {
   // The record is the file's own 814 bytes, so the transfer cannot depend on the host's
   // layout of the struct.
-  SettingsBytes record = EncodeSettings(settings);
+  common::SettingsBytes record = common::EncodeSettings(settings);
   if (program.ExecuteDialog(MakeSystemDialog(), record.data()) != tui::cmCancel)
-    settings = DecodeSettings(record);
+    settings = common::DecodeSettings(record);
 }
 
 }  // namespace setup

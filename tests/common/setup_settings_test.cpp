@@ -67,4 +67,50 @@ TEST(AreaIncludeSet, SettingOneBitLeavesTheOthers) {
   EXPECT_FALSE(common::IsAreaIncluded(set, 9));
 }
 
+// Every field of the first 814 bytes at its place: ten names of 81 bytes (a length byte and
+// 80 characters) with the 32-bit day count, little-endian, after the second.
+TEST(SettingsRecord, EveryFieldAtItsOffset) {
+  common::SetupSettings settings;
+  common::NameField common::SetupSettings::*const names[] = {
+      &common::SetupSettings::AllfilesFileName,       &common::SetupSettings::NewfilesFileName,
+      &common::SetupSettings::AnsiFileName,           &common::SetupSettings::AllfilesHeaderFileName,
+      &common::SetupSettings::AllfilesFooterFileName, &common::SetupSettings::NewfilesHeaderFileName,
+      &common::SetupSettings::NewfilesFooterFileName, &common::SetupSettings::AnsiHeaderFileName,
+      &common::SetupSettings::AnsiFooterFileName,     &common::SetupSettings::FreqlistFileName};
+  const std::size_t offsets[] = {0, 81, 166, 247, 328, 409, 490, 571, 652, 733};
+  for (std::size_t i = 0; i < 10; ++i) {
+    common::SetNameText(settings.*names[i], std::string(i + 1, static_cast<char>('a' + i)));
+  }
+  settings.DaysInNewfiles = static_cast<std::int32_t>(0x80C0FFEEu);
+
+  std::string expected(814, '\0');
+  for (std::size_t i = 0; i < 10; ++i) {
+    expected[offsets[i]] = static_cast<char>(i + 1);
+    expected.replace(offsets[i] + 1, i + 1, std::string(i + 1, static_cast<char>('a' + i)));
+  }
+  expected.replace(162, 4, "\xEE\xFF\xC0\x80");
+  const common::SettingsBytes bytes = common::EncodeSettings(settings);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), expected);
+
+  const common::SetupSettings back = common::DecodeSettings(bytes);
+  for (std::size_t i = 0; i < 10; ++i) {
+    EXPECT_EQ(common::NameText(back.*names[i]).str(), std::string(i + 1, static_cast<char>('a' + i)));
+  }
+  EXPECT_EQ(back.DaysInNewfiles, settings.DaysInNewfiles);
+}
+
+// A length byte that Setup never writes (above 80) is kept as read, so a record read and
+// written again keeps its bytes; its text still stays within the field.
+TEST(SettingsRecord, ADamagedLengthByteIsKeptAndItsTextStaysInTheField) {
+  common::SettingsBytes bytes{};
+  bytes[81] = 200;
+  for (std::size_t i = 82; i < 162; ++i) bytes[i] = 'n';
+  bytes[162] = 7;
+  const common::SetupSettings settings = common::DecodeSettings(bytes);
+  EXPECT_EQ(settings.NewfilesFileName.length, 200);
+  EXPECT_EQ(common::NameText(settings.NewfilesFileName).str(), std::string(80, 'n'));
+  EXPECT_EQ(settings.DaysInNewfiles, 7);
+  EXPECT_EQ(common::EncodeSettings(settings), bytes);
+}
+
 }  // namespace

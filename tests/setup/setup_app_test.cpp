@@ -177,7 +177,7 @@ TEST_F(SetupApp, SystemOkZeroesTheBytesBehindEachNameAndSavesByteForByte) {
 TEST_F(SetupApp, SystemCancelAndEscLeaveSettingsAndTheBytesBehindUntouched) {
   const std::string cfg = setup_test::SampleCfg();
   Start({"Games"}, cfg);
-  const auto before = setup::EncodeSettings(app_->Settings);
+  const auto before = common::EncodeSettings(app_->Settings);
   q().Command(setup::cmSystem).Text("CHANGED").Key(tui::kbTab).Key(tui::kbTab).Text("9");
   q().Key(tui::kbEsc);
   q().Command(setup::cmSystem).Text("AGAIN").Command(tui::cmCancel);
@@ -189,7 +189,7 @@ TEST_F(SetupApp, SystemCancelAndEscLeaveSettingsAndTheBytesBehindUntouched) {
   });
   q().Key(tui::kbEsc);
   Run();
-  EXPECT_EQ(setup::EncodeSettings(app_->Settings), before);
+  EXPECT_EQ(common::EncodeSettings(app_->Settings), before);
 }
 
 TEST_F(SetupApp, TabVisitsTheFieldsDownwardsThenOkThenCancelWithTheirHints) {

@@ -70,7 +70,7 @@ TEST(SetupCfgFile, MissingFileGivesZeroAndCreatesNothing) {
   setup::CfgFiles files(paths);
   EXPECT_FALSE(setup::LoadSetupCfg(files, loaded.settings, loaded.set));
   const common::SetupSettings zero{};
-  EXPECT_EQ(setup::EncodeSettings(loaded.settings), setup::EncodeSettings(zero));
+  EXPECT_EQ(common::EncodeSettings(loaded.settings), common::EncodeSettings(zero));
   EXPECT_EQ(loaded.set.bits[5], 0);
   EXPECT_TRUE(DirectoryEntries(dir).empty());
 }
