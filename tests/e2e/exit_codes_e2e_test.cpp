@@ -97,8 +97,9 @@ TEST(ExitCodes, EveryEndOfBothPrograms) {
     testing_support::ProgramRun run;
     run.binary = c.binary;
     run.workDir = b.work();
-    // Standard output is a file here, so neither program sees a terminal.
-    run.env = testing_support::FakeTimeEnvironment("2026-12-22 10:30:00");
+    // Standard output is a file here, so neither program sees a terminal. No faked clock:
+    // no date is looked at, and libfaketime deadlocks Setup's start under AddressSanitizer.
+    run.env = testing_support::BaseEnvironment();
     run.env.push_back("TERM=xterm");
     if (c.withProboard) run.env.push_back("PROBOARD=" + b.pb().string());
     const testing_support::ProgramResult result = testing_support::RunProgram(run);
