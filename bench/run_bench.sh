@@ -13,6 +13,7 @@
 #   most FILECFG.PRO can number) of 4 entries, 40% of them from disk, once with the area
 #   folders named in lower case against the upper-case DOS paths and once named as written;
 #   the first must cost what the second costs. --case-areas 0 leaves it out.
+# Both runs again with --report (the check of the file base), against the runs without it.
 # Each time is the best of R runs (default 3) on a warm cache. Peak memory comes from
 # /usr/bin/time -v (Debian package "time"); the terminal run needs tmux.
 set -euo pipefail
@@ -38,7 +39,7 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --no-tty) tty=0; shift ;;
     --keep) keep=1; shift ;;
-    *) sed -n '2,17p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,18p' "$0" >&2; exit 2 ;;
   esac
 done
 
@@ -85,11 +86,11 @@ make_board() {
   cat "$work/maker.log" >&2
 }
 
-run_lorvane() {  # in $board, standard output to a file
-  (cd "$board" && eval "$board_env" && "$lorvane" >"$work/stdout.txt")
+run_lorvane() {  # in $board, standard output to a file; arguments go to Lorvane
+  (cd "$board" && eval "$board_env" && "$lorvane" "$@" >"$work/stdout.txt")
 }
 peak_kib() {
-  (cd "$board" && eval "$board_env" && /usr/bin/time -v "$lorvane" >"$work/stdout.txt" 2>"$work/time.txt") || true
+  (cd "$board" && eval "$board_env" && /usr/bin/time -v "$lorvane" "$@" >"$work/stdout.txt" 2>"$work/time.txt") || true
   awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$work/time.txt"
 }
 output_files() { for f in ALLFILES.TXT NEWFILES.TXT FILESTAT.ANS FDFREQ.LST; do echo "$board/$f"; done; }
@@ -112,6 +113,10 @@ floor_listing() {
 t_list=$(best_of run_lorvane)
 t_floor=$(best_of floor_listing)
 rss_list=$(peak_kib)
+# The same run with the check of the file base (its report outside the board).
+t_list_report=$(best_of run_lorvane --report "$work/report.txt")
+rss_list_report=$(peak_kib --report "$work/report.txt")
+report_list_bytes=$(wc -c <"$work/report.txt")
 in_bytes=$(xargs cat <"$work/listings" | wc -c)
 
 # ---- terminal run: the same listing run with standard output on an 80x25 tmux pane
@@ -148,6 +153,9 @@ floor_disk() {
 t_disk=$(best_of run_lorvane)
 t_find=$(best_of floor_disk)
 rss_disk=$(peak_kib)
+t_disk_report=$(best_of run_lorvane --report "$work/report.txt")
+rss_disk_report=$(peak_kib --report "$work/report.txt")
+report_disk_bytes=$(wc -c <"$work/report.txt")
 looked_up=$(find "$board/FILES" -type f ! -name FILES.BBS ! -path '*/SYSOP/*' | wc -l)
 
 # ---- folder-case run
@@ -185,3 +193,9 @@ fi
 printf '  peak resident memory: listing run %s KiB, disk run %s KiB' "$rss_list" "$rss_disk"
 [ "$case_areas" -gt 0 ] && printf ', folder-case run %s KiB' "$rss_case"
 printf ' (target < 16384)\n'
+printf '  with --report: listing run %ss, ratio %s to without (target <= 1.5), report %s MB\n' \
+  "$t_list_report" "$(ratio "$t_list_report" "$t_list")" "$(( report_list_bytes / 1000000 ))"
+printf '    disk run %ss, ratio %s to without (target <= 1.5), report %s MB\n' \
+  "$t_disk_report" "$(ratio "$t_disk_report" "$t_disk")" "$(( report_disk_bytes / 1000000 ))"
+printf '    peak resident memory: listing run %s KiB, disk run %s KiB (target < 65536)\n' \
+  "$rss_list_report" "$rss_disk_report"
