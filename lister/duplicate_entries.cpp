@@ -113,6 +113,12 @@ bool DuplicateEntries::Keep(const DuplicateNames& names, const NamedEntry& entry
   header[7] = static_cast<char>(ownName ? entry.name.size() : 0);
   Put(header.data() + 8, entry.line);
   Put(header.data() + 12, entry.size);
+  if (run_.capacity() < budget_) {
+    // Room for the whole run at once: growing by doubling would pass the budget.
+    run_.reserve(budget_ + kHeader + 255);
+    order_.reserve(budget_ / kHeader + 1);
+  }
+  areas_[entry.area] = true;
   order_.push_back(std::uint64_t{entry.key} << 32 | run_.size());
   run_.append(header.data(), header.size());
   if (ownName) run_.append(entry.name);
@@ -137,10 +143,7 @@ bool DuplicateEntries::Add(const DuplicateNames& names, const NamedEntry& entry,
   }
   if (seen.before == 1) {
     std::array<char, kFirstRecord> record{};
-    if (!firsts_.ReadAt(std::uint64_t{entry.key} * kFirstRecord, record.data(), record.size())) {
-      error_ = firsts_.error();
-      return false;
-    }
+    if (!ReadFirst(entry.key, record.data())) return false;
     NamedEntry first;
     first.key = entry.key;
     first.area = Get<std::uint16_t>(record.data());
@@ -153,9 +156,46 @@ bool DuplicateEntries::Add(const DuplicateNames& names, const NamedEntry& entry,
   return Keep(names, entry);
 }
 
+bool DuplicateEntries::ReadFirst(std::uint32_t key, char* record) {
+  constexpr std::size_t kPage = 4096;
+  static_assert(kPage % kFirstRecord == 0);
+  const std::uint64_t at = std::uint64_t{key} * kFirstRecord;
+  if (at < firstsPageStart_ || at + kFirstRecord > firstsPageStart_ + firstsPageSize_) {
+    firstsPage_.resize(kPage);
+    firstsPageStart_ = at - at % kPage;
+    firstsPageSize_ =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kPage, firsts_.Size() - firstsPageStart_));
+    if (!firsts_.ReadAt(firstsPageStart_, firstsPage_.data(), firstsPageSize_)) {
+      firstsPageSize_ = 0;
+      error_ = firsts_.error();
+      return false;
+    }
+  }
+  std::memcpy(record, firstsPage_.data() + (at - firstsPageStart_), kFirstRecord);
+  return true;
+}
+
 void DuplicateEntries::SortRun() {
-  // The place in the run breaks ties, so each name's entries stay in walk order.
-  std::sort(order_.begin(), order_.end());
+  // The place in the run breaks ties, so each name's entries stay in walk order. The places
+  // already rise, so a stable sort of the keys alone does: two passes of 16 bits.
+  if (order_.size() < 4096) {
+    std::sort(order_.begin(), order_.end());
+    return;
+  }
+  std::vector<std::uint64_t> other(order_.size());
+  std::vector<std::uint32_t> counts(1 << 16);
+  for (int shift : {32, 48}) {
+    std::fill(counts.begin(), counts.end(), 0);
+    for (std::uint64_t o : order_) ++counts[(o >> shift) & 0xFFFF];
+    std::uint32_t sum = 0;
+    for (std::uint32_t& c : counts) {
+      std::uint32_t n = c;
+      c = sum;
+      sum += n;
+    }
+    for (std::uint64_t o : order_) other[counts[(o >> shift) & 0xFFFF]++] = o;
+    order_.swap(other);
+  }
 }
 
 bool DuplicateEntries::SpillRun() {

@@ -30,7 +30,7 @@ struct NamedEntry {
 class DuplicateEntries {
  public:
   // budget: bytes of entries kept in memory before a run goes to disk.
-  explicit DuplicateEntries(std::size_t budget = 16u << 20);
+  explicit DuplicateEntries(std::size_t budget = 8u << 20);
 
   // Makes the temporary files in folder; false with errno in error().
   bool Create(const std::string& folder);
@@ -45,20 +45,30 @@ class DuplicateEntries {
   bool ForEachRepeated(const DuplicateNames& names,
                        const std::function<bool(const NamedEntry&)>& visit);
 
+  // Which areas hold an entry of a repeated name.
+  bool AreaHasRepeated(std::uint16_t area) const { return areas_[area]; }
+
   int error() const { return error_; }
 
  private:
   bool Keep(const DuplicateNames& names, const NamedEntry& entry);
+  bool ReadFirst(std::uint32_t key, char* record);
   bool SpillRun();
   void SortRun();
 
   std::size_t budget_;
   TempSpool firsts_;        // key -> area, flags, line, size of the name's first entry
   std::uint64_t firstsCount_ = 0;
+  // One page of firsts_ as last read: names tend to come back in the order they first came
+  // (one area copied into another), so most look-ups need no read.
+  std::vector<char> firstsPage_;
+  std::uint64_t firstsPageStart_ = 0;
+  std::size_t firstsPageSize_ = 0;
   std::string run_;         // the entries of the run in memory, back to back
   std::vector<std::uint64_t> order_;  // key << 32 | place in run_
   TempSpool runs_;          // runs that went to disk, one after another
   std::vector<std::uint64_t> runStarts_;
+  std::vector<bool> areas_ = std::vector<bool>(1 << 16);
   int error_ = 0;
 };
 

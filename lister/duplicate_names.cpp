@@ -36,24 +36,29 @@ DuplicateNames::DuplicateNames() : slots_(1024), mask_(1023) {}
 
 DuplicateNames::~DuplicateNames() = default;
 
+// A name's record: length u8, the bytes, key u32, times seen u8 (1, or 2 for any more).
+constexpr std::size_t kRecordExtra = 1 + 4 + 1;
+
 std::string_view DuplicateNames::FirstWritten(std::uint32_t key) const {
-  const std::uint32_t place = names_[key];
-  const char* at = blocks_[place / kBlock].get() + place % kBlock;
+  const char* at = At(names_[key]);
   return {at + 1, static_cast<unsigned char>(at[0])};
 }
 
 std::uint32_t DuplicateNames::Store(std::string_view name) {
-  if (blockUsed_ + 1 + name.size() > kBlock) {
+  if (blockUsed_ + kRecordExtra + name.size() > kBlock) {
     blocks_.push_back(std::make_unique<char[]>(kBlock));
     blockUsed_ = 0;
   }
+  const auto place = static_cast<std::uint32_t>((blocks_.size() - 1) * kBlock + blockUsed_);
+  const auto key = static_cast<std::uint32_t>(names_.size());
   char* at = blocks_.back().get() + blockUsed_;
   at[0] = static_cast<char>(name.size());
   std::memcpy(at + 1, name.data(), name.size());
-  names_.push_back(static_cast<std::uint32_t>((blocks_.size() - 1) * kBlock + blockUsed_));
-  blockUsed_ += 1 + name.size();
-  seen_.push_back(1);
-  return static_cast<std::uint32_t>(names_.size() - 1);
+  std::memcpy(at + 1 + name.size(), &key, sizeof key);
+  at[1 + name.size() + 4] = 1;
+  names_.push_back(place);
+  blockUsed_ += kRecordExtra + name.size();
+  return place;
 }
 
 void DuplicateNames::Grow() {
@@ -61,9 +66,9 @@ void DuplicateNames::Grow() {
   old.swap(slots_);
   mask_ = slots_.size() - 1;
   for (const Slot& s : old) {
-    if (s.keyPlusOne == 0) continue;
+    if (s.placePlusOne == 0) continue;
     std::size_t i = s.hash & mask_;
-    while (slots_[i].keyPlusOne != 0) i = (i + 1) & mask_;
+    while (slots_[i].placePlusOne != 0) i = (i + 1) & mask_;
     slots_[i] = s;
   }
 }
@@ -74,22 +79,26 @@ DuplicateNames::Seen DuplicateNames::Add(std::string_view name) {
   std::size_t i = hash & mask_;
   for (;; i = (i + 1) & mask_) {
     Slot& slot = slots_[i];
-    if (slot.keyPlusOne == 0) break;
+    if (slot.placePlusOne == 0) break;
     if (slot.hash != hash) continue;
-    std::uint32_t key = slot.keyPlusOne - 1;
-    if (!SameNameIgnoringCase(FirstWritten(key), name)) continue;
-    Seen seen{key, seen_[key]};
-    if (seen_[key] == 1) {
-      seen_[key] = 2;
+    char* at = At(slot.placePlusOne - 1);
+    const auto length = static_cast<unsigned char>(at[0]);
+    if (!SameNameIgnoringCase({at + 1, length}, name)) continue;
+    Seen seen;
+    std::memcpy(&seen.key, at + 1 + length, sizeof seen.key);
+    char& times = at[1 + length + 4];
+    seen.before = static_cast<std::uint8_t>(times);
+    if (times == 1) {
+      times = 2;
       ++repeated_;
     }
     return seen;
   }
-  std::uint32_t key = Store(name);
-  slots_[i] = Slot{hash, key + 1};
+  const std::uint32_t place = Store(name);
+  slots_[i] = Slot{hash, place + 1};
   // At most three quarters full, so a search ends soon at a free slot.
   if (names_.size() * 4 > slots_.size() * 3) Grow();
-  return Seen{key, 0};
+  return Seen{static_cast<std::uint32_t>(names_.size() - 1), 0};
 }
 
 }  // namespace lister

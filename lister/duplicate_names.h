@@ -3,9 +3,10 @@
 // (ASCII letters without regard to case), to tell which names come back.
 //
 // A million names must fit in little memory: the names sit back to back in blocks (a length
-// byte and the bytes as first written), and the table that finds them holds 32 bits of each
-// name's hash and its number, eight bytes a slot. Equal hash bits are always confirmed by
-// comparing the names themselves.
+// byte, the bytes as first written, the name's number and how often it was seen), and the
+// table that finds them holds 32 bits of each name's hash and where the name sits, eight
+// bytes a slot, so a look-up touches the table and the name and nothing else. Equal hash bits
+// are always confirmed by comparing the names themselves.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -39,19 +40,20 @@ class DuplicateNames {
  private:
   struct Slot {
     std::uint32_t hash = 0;
-    std::uint32_t keyPlusOne = 0;  // 0: the slot is free
+    std::uint32_t placePlusOne = 0;  // 0: the slot is free
   };
   static constexpr std::size_t kBlock = 1 << 20;
 
+  // Where the name's record sits: block * kBlock + offset.
   std::uint32_t Store(std::string_view name);
+  char* At(std::uint32_t place) const { return blocks_[place / kBlock].get() + place % kBlock; }
   void Grow();
 
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t blockUsed_ = kBlock;
-  std::vector<std::uint32_t> names_;  // key -> where its length byte is: block * kBlock + offset
-  std::vector<std::uint8_t> seen_;  // key -> times seen, 1 or 2 (for any more)
+  std::vector<std::uint32_t> names_;  // key -> where its record sits
   std::size_t repeated_ = 0;
 };
 

@@ -46,6 +46,11 @@ FileBaseReport::FileBaseReport(std::string reportPath, std::string spoolFolder,
       spoolFolder_(std::move(spoolFolder)),
       repeated_(duplicateBudget) {}
 
+FileBaseReport::~FileBaseReport() {
+  // The worker may still be at work when a run ends early.
+  if (worker_) worker_->Finish();
+}
+
 void FileBaseReport::Fail(int err) const {
   ShortString message = "Cannot write the report \"";
   message += reportPath_;
@@ -63,6 +68,29 @@ void FileBaseReport::OnRunStart(const RunState& run) {
   if (!missing_.Create(spoolFolder_)) Fail(missing_.error());
   if (!notListed_.Create(spoolFolder_)) Fail(notListed_.error());
   if (!repeated_.Create(spoolFolder_)) Fail(repeated_.error());
+  worker_ = std::make_unique<BatchWorker>([this](std::string_view batch) { CheckNames(batch); });
+}
+
+// The entries as the worker takes them: name length u8, the name, area u16, line u32,
+// size i64, missing u8.
+void FileBaseReport::CheckNames(std::string_view batch) {
+  for (std::size_t at = 0; at < batch.size() && checkError_ == 0;) {
+    const char* p = batch.data() + at;
+    const auto length = static_cast<unsigned char>(p[0]);
+    NamedEntry named;
+    named.name = std::string_view(p + 1, length);
+    p += 1 + length;
+    std::memcpy(&named.area, p, sizeof named.area);
+    std::memcpy(&named.line, p + 2, sizeof named.line);
+    std::memcpy(&named.size, p + 6, sizeof named.size);
+    named.missing = p[14] != 0;
+    at += 1 + length + 15;
+    DuplicateNames::Seen seen = names_.Add(named.name);
+    if (seen.before == 1) repeatedEntries_ += 2;
+    if (seen.before == 2) repeatedEntries_ += 1;
+    named.key = seen.key;
+    if (!repeated_.Add(names_, named, seen)) checkError_ = repeated_.error();
+  }
 }
 
 std::string FileBaseReport::AreaHeading(std::string_view path) const {
@@ -123,17 +151,19 @@ void FileBaseReport::OnEntry(const ObservedEntry& entry) {
     Spool(missing_, line_);
   }
 
-  DuplicateNames::Seen seen = names_.Add(entry.name);
-  if (seen.before == 1) counts_.repeatedEntries += 2;
-  if (seen.before == 2) counts_.repeatedEntries += 1;
-  NamedEntry named;
-  named.key = seen.key;
-  named.area = area_;
-  named.line = entry.lineNumber;
-  named.size = entry.size;
-  named.missing = entry.missing;
-  named.name = entry.name;
-  if (!repeated_.Add(names_, named, seen)) Fail(repeated_.error());
+  // A listing's word is at most a line's 255 bytes.
+  const std::string_view name = entry.name.substr(0, 255);
+  record_.clear();
+  record_ += static_cast<char>(name.size());
+  record_.append(name);
+  char fixed[15];
+  const std::uint32_t line = entry.lineNumber;
+  std::memcpy(fixed, &area_, 2);
+  std::memcpy(fixed + 2, &line, 4);
+  std::memcpy(fixed + 6, &entry.size, 8);
+  fixed[14] = entry.missing ? 1 : 0;
+  record_.append(fixed, sizeof fixed);
+  worker_->Push(record_);
 }
 
 void FileBaseReport::OnAreaEnd(const AreaTotals& totals) {
@@ -164,6 +194,9 @@ void FileBaseReport::OnAreaEnd(const AreaTotals& totals) {
 void FileBaseReport::OnRunEnd(const RunState& run) { WriteReport(run); }
 
 void FileBaseReport::WriteReport(const RunState& run) {
+  worker_->Finish();
+  if (checkError_ != 0) Fail(checkError_);
+  counts_.repeatedEntries = repeatedEntries_;
   counts_.repeatedNames = static_cast<std::int64_t>(names_.RepeatedCount());
   ReportFile report;
   if (!report.Open(reportPath_)) Fail(report.error());
@@ -218,8 +251,20 @@ void FileBaseReport::WriteReport(const RunState& run) {
   if (counts_.repeatedNames > 0) {
     std::string text;
     AppendSectionTitle(text, "Names listed more than once");
+    // The areas are named once here; an entry line gives the area's number only, as a board
+    // can repeat a name a million times.
+    text += '\n';
+    for (std::size_t area = 1; area < areaNames_.size(); ++area) {
+      if (!repeated_.AreaHasRepeated(static_cast<std::uint16_t>(area))) continue;
+      text += "Area ";
+      AppendNumber(text, static_cast<std::int64_t>(area));
+      text += ": ";
+      text += areaNames_[area];
+      text += '\n';
+    }
     std::uint32_t group = 0;
     bool first = true;
+    std::vector<std::string> prefixes(areaNames_.size());
     bool ok = repeated_.ForEachRepeated(names_, [&](const NamedEntry& e) {
       std::string_view heading = names_.FirstWritten(e.key);
       if (first || e.key != group) {
@@ -229,11 +274,13 @@ void FileBaseReport::WriteReport(const RunState& run) {
         AppendCp437(text, heading);
         text += '\n';
       }
-      text += "  area ";
-      AppendNumber(text, e.area);
-      text += ' ';
-      text += areaNames_[e.area];
-      text += ", line ";
+      std::string& prefix = prefixes[e.area];
+      if (prefix.empty()) {
+        prefix = "  area ";
+        AppendNumber(prefix, e.area);
+        prefix += ", line ";
+      }
+      text += prefix;
       AppendNumber(text, e.line);
       text += ": ";
       if (e.name != heading) {

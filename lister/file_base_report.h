@@ -4,10 +4,12 @@
 // name, and names that more than one entry carries. At the end of the run the report is put
 // in place as one UTF-8 text. Nothing in the BBS's folders is written, renamed or removed.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "lister/area_folder_check.h"
+#include "lister/batch_worker.h"
 #include "lister/duplicate_entries.h"
 #include "lister/duplicate_names.h"
 #include "lister/run_observer.h"
@@ -29,7 +31,8 @@ class FileBaseReport : public RunObserver {
   // reportPath: a Linux path. spoolFolder: where the temporary files go (e.g. $TMPDIR).
   // duplicateBudget: bytes of repeated entries held in memory before they go to disk.
   FileBaseReport(std::string reportPath, std::string spoolFolder,
-                 std::size_t duplicateBudget = 16u << 20);
+                 std::size_t duplicateBudget = 8u << 20);
+  ~FileBaseReport() override;
 
   void OnRunStart(const RunState& run) override;
   void OnAreaStart(const ObservedArea& area) override;
@@ -45,13 +48,21 @@ class FileBaseReport : public RunObserver {
   void Spool(TempSpool& spool, const std::string& text);
   std::string AreaHeading(std::string_view path) const;
   void WriteReport(const RunState& run);
+  // On the worker: the entries of one batch into the duplicate check.
+  void CheckNames(std::string_view batch);
 
   std::string reportPath_;
   std::string spoolFolder_;
   dos::PathResolver* paths_ = nullptr;
 
+  // The duplicate check runs on a worker beside the walk; it alone touches these until
+  // Finish.
   DuplicateNames names_;
   DuplicateEntries repeated_;
+  std::int64_t repeatedEntries_ = 0;
+  int checkError_ = 0;
+  std::unique_ptr<BatchWorker> worker_;
+  std::string record_;
   TempSpool missing_;
   TempSpool notListed_;
   AreaFolderCheck folder_;

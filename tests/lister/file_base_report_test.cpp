@@ -114,10 +114,12 @@ TEST(FileBaseReport, FindsEachKindOfProblem) {
       "\nArea 4: Nowhere (C:\\NOWHERE\\)\n"
       "  folder not found\n"
       "\n== Names listed more than once ==\n"
+      "\nArea 1: Utilities\n"
+      "Area 2: " + uber + "\n"
       "\nONE.ZIP\n"
-      "  area 1 Utilities, line 1: 100 bytes\n"
-      "  area 1 Utilities, line 3: 300 bytes\n"
-      "  area 2 " + uber + ", line 3: one.zip, 55 bytes\n";
+      "  area 1, line 1: 100 bytes\n"
+      "  area 1, line 3: 300 bytes\n"
+      "  area 2, line 3: one.zip, 55 bytes\n";
   EXPECT_EQ(text, expected);
   EXPECT_EQ(Snapshot(r.dir.path() / "UTIL"), before);
   // Only the report is left where it was written; the temporary files had no names.
