@@ -73,9 +73,21 @@ void DuplicateNames::Grow() {
   }
 }
 
-DuplicateNames::Seen DuplicateNames::Add(std::string_view name) {
+std::uint32_t DuplicateNames::Hash(std::string_view name) {
+  return static_cast<std::uint32_t>(FoldedHash(name) >> 32);
+}
+
+void DuplicateNames::FetchSlot(std::uint32_t hash) const {
+  __builtin_prefetch(&slots_[hash & mask_]);
+}
+
+void DuplicateNames::FetchName(std::uint32_t hash) const {
+  const Slot& slot = slots_[hash & mask_];
+  if (slot.placePlusOne != 0) __builtin_prefetch(At(slot.placePlusOne - 1), 1);
+}
+
+DuplicateNames::Seen DuplicateNames::Add(std::string_view name, std::uint32_t hash) {
   // The slot comes from the low bits of the 32 kept, so growing needs no name again.
-  const auto hash = static_cast<std::uint32_t>(FoldedHash(name) >> 32);
   std::size_t i = hash & mask_;
   for (;; i = (i + 1) & mask_) {
     Slot& slot = slots_[i];

@@ -29,7 +29,15 @@ class DuplicateNames {
   DuplicateNames& operator=(const DuplicateNames&) = delete;
 
   // Pre: name is at most 255 bytes.
-  Seen Add(std::string_view name);
+  Seen Add(std::string_view name) { return Add(name, Hash(name)); }
+
+  // The same in steps, for a caller that has many names at hand: the hash of each, a hint
+  // to fetch the memory its look-up will touch, then the look-up. A hint is just that; it
+  // may come long before or not at all.
+  static std::uint32_t Hash(std::string_view name);
+  void FetchSlot(std::uint32_t hash) const;
+  void FetchName(std::uint32_t hash) const;
+  Seen Add(std::string_view name, std::uint32_t hash);
 
   // The name as it was written the first time it was seen.
   std::string_view FirstWritten(std::uint32_t key) const;

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "common/console_output.h"
@@ -44,7 +46,7 @@ FileBaseReport::FileBaseReport(std::string reportPath, std::string spoolFolder,
                                std::size_t duplicateBudget)
     : reportPath_(std::move(reportPath)),
       spoolFolder_(std::move(spoolFolder)),
-      repeated_(duplicateBudget) {}
+      check_(std::make_unique<NameCheck>(duplicateBudget)) {}
 
 FileBaseReport::~FileBaseReport() {
   // The worker may still be at work when a run ends early.
@@ -67,29 +69,44 @@ void FileBaseReport::OnRunStart(const RunState& run) {
   paths_ = &run.paths;
   if (!missing_.Create(spoolFolder_)) Fail(missing_.error());
   if (!notListed_.Create(spoolFolder_)) Fail(notListed_.error());
-  if (!repeated_.Create(spoolFolder_)) Fail(repeated_.error());
+  if (!check_->repeated.Create(spoolFolder_)) Fail(check_->repeated.error());
   worker_ = std::make_unique<BatchWorker>([this](std::string_view batch) { CheckNames(batch); });
 }
 
 // The entries as the worker takes them: name length u8, the name, area u16, line u32,
 // size i64, missing u8.
 void FileBaseReport::CheckNames(std::string_view batch) {
-  for (std::size_t at = 0; at < batch.size() && checkError_ == 0;) {
+  NameCheck& c = *check_;
+  // The whole batch is taken apart first, so that the memory of each look-up can be asked
+  // for well before it is needed: the table's slot some entries ahead, the name it points to
+  // a few entries later.
+  c.batch.clear();
+  for (std::size_t at = 0; at < batch.size();) {
     const char* p = batch.data() + at;
     const auto length = static_cast<unsigned char>(p[0]);
-    NamedEntry named;
-    named.name = std::string_view(p + 1, length);
+    NameCheck::Item item;
+    item.entry.name = std::string_view(p + 1, length);
     p += 1 + length;
-    std::memcpy(&named.area, p, sizeof named.area);
-    std::memcpy(&named.line, p + 2, sizeof named.line);
-    std::memcpy(&named.size, p + 6, sizeof named.size);
-    named.missing = p[14] != 0;
+    std::memcpy(&item.entry.area, p, sizeof item.entry.area);
+    std::memcpy(&item.entry.line, p + 2, sizeof item.entry.line);
+    std::memcpy(&item.entry.size, p + 6, sizeof item.entry.size);
+    item.entry.missing = p[14] != 0;
+    item.hash = DuplicateNames::Hash(item.entry.name);
     at += 1 + length + 15;
-    DuplicateNames::Seen seen = names_.Add(named.name);
-    if (seen.before == 1) repeatedEntries_ += 2;
-    if (seen.before == 2) repeatedEntries_ += 1;
+    c.batch.push_back(item);
+  }
+  constexpr std::size_t kSlotsAhead = 16;
+  constexpr std::size_t kNamesAhead = 8;
+  const std::size_t count = c.batch.size();
+  for (std::size_t i = 0; i < count && c.error == 0; ++i) {
+    if (i + kSlotsAhead < count) c.names.FetchSlot(c.batch[i + kSlotsAhead].hash);
+    if (i + kNamesAhead < count) c.names.FetchName(c.batch[i + kNamesAhead].hash);
+    NamedEntry& named = c.batch[i].entry;
+    DuplicateNames::Seen seen = c.names.Add(named.name, c.batch[i].hash);
+    if (seen.before == 1) c.repeatedEntries += 2;
+    if (seen.before == 2) c.repeatedEntries += 1;
     named.key = seen.key;
-    if (!repeated_.Add(names_, named, seen)) checkError_ = repeated_.error();
+    if (!c.repeated.Add(c.names, named, seen)) c.error = c.repeated.error();
   }
 }
 
@@ -195,9 +212,11 @@ void FileBaseReport::OnRunEnd(const RunState& run) { WriteReport(run); }
 
 void FileBaseReport::WriteReport(const RunState& run) {
   worker_->Finish();
-  if (checkError_ != 0) Fail(checkError_);
-  counts_.repeatedEntries = repeatedEntries_;
-  counts_.repeatedNames = static_cast<std::int64_t>(names_.RepeatedCount());
+  DuplicateNames& names = check_->names;
+  DuplicateEntries& repeated = check_->repeated;
+  if (check_->error != 0) Fail(check_->error);
+  counts_.repeatedEntries = check_->repeatedEntries;
+  counts_.repeatedNames = static_cast<std::int64_t>(names.RepeatedCount());
   ReportFile report;
   if (!report.Open(reportPath_)) Fail(report.error());
   auto write = [&](std::string_view text) {
@@ -255,7 +274,7 @@ void FileBaseReport::WriteReport(const RunState& run) {
     // can repeat a name a million times.
     text += '\n';
     for (std::size_t area = 1; area < areaNames_.size(); ++area) {
-      if (!repeated_.AreaHasRepeated(static_cast<std::uint16_t>(area))) continue;
+      if (!repeated.AreaHasRepeated(static_cast<std::uint16_t>(area))) continue;
       text += "Area ";
       AppendNumber(text, static_cast<std::int64_t>(area));
       text += ": ";
@@ -265,14 +284,31 @@ void FileBaseReport::WriteReport(const RunState& run) {
     std::uint32_t group = 0;
     bool first = true;
     std::vector<std::string> prefixes(areaNames_.size());
-    bool ok = repeated_.ForEachRepeated(names_, [&](const NamedEntry& e) {
-      std::string_view heading = names_.FirstWritten(e.key);
+    write(text);
+    text.clear();
+    // A million lines: put down in a buffer of their own without a check per piece. A line
+    // holds at most a heading (3 * 255 bytes of a UTF-8 name), a prefix, two numbers and a
+    // name.
+    constexpr std::size_t kOut = 1 << 16;
+    constexpr std::size_t kLongestLine = 2 * (3 * 255 + 2) + 64 + 2 * 20 + 16;
+    std::unique_ptr<char[]> out(new char[kOut + kLongestLine]);
+    char* at = out.get();
+    auto put = [&at](std::string_view piece) {
+      std::memcpy(at, piece.data(), piece.size());
+      at += piece.size();
+    };
+    auto putNumber = [&at](std::int64_t value) {
+      at = std::to_chars(at, at + 20, value).ptr;
+    };
+    bool ok = repeated.ForEachRepeated(names, [&](const NamedEntry& e) {
+      std::string_view heading = names.FirstWritten(e.key);
       if (first || e.key != group) {
         first = false;
         group = e.key;
-        text += '\n';
+        text = '\n';
         AppendCp437(text, heading);
         text += '\n';
+        put(text);
       }
       std::string& prefix = prefixes[e.area];
       if (prefix.empty()) {
@@ -280,26 +316,29 @@ void FileBaseReport::WriteReport(const RunState& run) {
         AppendNumber(prefix, e.area);
         prefix += ", line ";
       }
-      text += prefix;
-      AppendNumber(text, e.line);
-      text += ": ";
+      put(prefix);
+      putNumber(e.line);
+      put(": ");
       if (e.name != heading) {
+        text.clear();
         AppendCp437(text, e.name);
-        text += ", ";
+        put(text);
+        put(", ");
       }
       if (e.missing) {
-        text += "missing\n";
+        put("missing\n");
       } else {
-        AppendNumber(text, e.size);
-        text += " bytes\n";
+        putNumber(e.size);
+        put(" bytes\n");
       }
-      if (text.size() >= (1u << 16)) {
-        write(text);
-        text.clear();
+      if (static_cast<std::size_t>(at - out.get()) >= kOut) {
+        write({out.get(), static_cast<std::size_t>(at - out.get())});
+        at = out.get();
       }
       return true;
     });
-    if (!ok) Fail(repeated_.error());
+    text.assign(out.get(), static_cast<std::size_t>(at - out.get()));
+    if (!ok) Fail(repeated.error());
     write(text);
   }
   if (!report.Commit()) Fail(report.error());

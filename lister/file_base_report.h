@@ -55,12 +55,22 @@ class FileBaseReport : public RunObserver {
   std::string spoolFolder_;
   dos::PathResolver* paths_ = nullptr;
 
-  // The duplicate check runs on a worker beside the walk; it alone touches these until
-  // Finish.
-  DuplicateNames names_;
-  DuplicateEntries repeated_;
-  std::int64_t repeatedEntries_ = 0;
-  int checkError_ = 0;
+  // The duplicate check runs on a worker beside the walk; it alone touches this until
+  // Finish. Cache lines of its own, so that the walk's writes and the worker's never share
+  // one.
+  struct alignas(64) NameCheck {
+    explicit NameCheck(std::size_t budget) : repeated(budget) {}
+    DuplicateNames names;
+    DuplicateEntries repeated;
+    std::int64_t repeatedEntries = 0;
+    int error = 0;
+    struct Item {
+      NamedEntry entry;
+      std::uint32_t hash = 0;
+    };
+    std::vector<Item> batch;  // the batch being checked, taken apart
+  };
+  std::unique_ptr<NameCheck> check_;
   std::unique_ptr<BatchWorker> worker_;
   std::string record_;
   TempSpool missing_;
