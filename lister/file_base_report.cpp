@@ -9,7 +9,7 @@
 
 #include "common/console_output.h"
 #include "common/text_helpers.h"
-#include "lister/report_file.h"
+#include "lister/export_file.h"
 #include "lister/report_text.h"
 
 namespace lister {
@@ -53,13 +53,7 @@ FileBaseReport::~FileBaseReport() {
   if (worker_) worker_->Finish();
 }
 
-void FileBaseReport::Fail(int err) const {
-  ShortString message = "Cannot write the report \"";
-  message += reportPath_;
-  message += "\": ";
-  message += std::strerror(err);
-  common::FatalError(message, true);
-}
+void FileBaseReport::Fail(int err) const { ExportFailure("write", "the report", reportPath_, err); }
 
 void FileBaseReport::Spool(TempSpool& spool, const std::string& text) {
   if (!spool.Append(text)) Fail(spool.error());
@@ -217,10 +211,10 @@ void FileBaseReport::WriteReport(const RunState& run) {
   if (check_->error != 0) Fail(check_->error);
   counts_.repeatedEntries = check_->repeatedEntries;
   counts_.repeatedNames = static_cast<std::int64_t>(names.RepeatedCount());
-  ReportFile report;
-  if (!report.Open(reportPath_)) Fail(report.error());
+  ExportFile report;
+  report.Create(reportPath_, "the report");
   auto write = [&](std::string_view text) {
-    if (!report.Write(text)) Fail(report.error());
+    report.Write(text);
     return true;
   };
 
@@ -341,7 +335,7 @@ void FileBaseReport::WriteReport(const RunState& run) {
     if (!ok) Fail(repeated.error());
     write(text);
   }
-  if (!report.Commit()) Fail(report.error());
+  report.Finish();
 }
 
 }  // namespace lister

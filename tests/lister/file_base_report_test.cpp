@@ -160,7 +160,7 @@ TEST(FileBaseReport, AReportThatCannotBeWrittenEndsTheRunNamingItAndLeavesNoFile
   auto ended = testing_support::ExpectRunEnd([&] { r.Run(report); });
   ASSERT_TRUE(ended.has_value());
   const std::string screen = r.screen.transcript();
-  EXPECT_NE(screen.find(std::string(walk_test::kErrorMark) + "Cannot write the report \"" + path + "\""),
+  EXPECT_NE(screen.find(std::string(walk_test::kErrorMark) + "Cannot create the report \"" + path + "\""),
             std::string::npos)
       << screen;
   EXPECT_FALSE(std::filesystem::exists(path));

@@ -124,6 +124,7 @@ struct Unwritable {
   const char* what;
   const char* relative;  // below the test's folder
   bool makeFolder;       // the name is an existing folder
+  const char* failing;   // the step that fails
 };
 
 class UnwritableReport : public ::testing::TestWithParam<Unwritable> {};
@@ -140,7 +141,9 @@ TEST_P(UnwritableReport, EndsTheRunNamingTheFileAndKeepsTheLists) {
   const testing_support::ProgramResult result = board.Run({"--report", path.string()});
 
   EXPECT_EQ(result.exitCode, 1);  // as every reported error
-  EXPECT_NE(result.out.find("ERROR : Cannot write the report \"" + path.string() + "\""), std::string::npos)
+  EXPECT_NE(result.out.find("ERROR : Cannot " + std::string(GetParam().failing) + " the report \"" +
+                            path.string() + "\""),
+            std::string::npos)
       << result.out;
   EXPECT_EQ(board.Lists(), plainLists);
   // No half report: the name is what it was, and no temporary file is left beside it.
@@ -151,8 +154,8 @@ TEST_P(UnwritableReport, EndsTheRunNamingTheFileAndKeepsTheLists) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnwritableReport,
-    ::testing::Values(Unwritable{"MissingFolder", "no-such-folder/report.txt", false},
-                      Unwritable{"NameIsAFolder", "report.txt", true}),
+    ::testing::Values(Unwritable{"MissingFolder", "no-such-folder/report.txt", false, "create"},
+                      Unwritable{"NameIsAFolder", "report.txt", true, "replace"}),
     [](const ::testing::TestParamInfo<Unwritable>& param) { return std::string(param.param.what); });
 
 }  // namespace
