@@ -4,6 +4,7 @@
 
 #include "common/console_output.h"
 #include "common/file_helpers.h"
+#include "common/program_version.h"
 #include "common/text_helpers.h"
 #include "setup/areas_dialog.h"
 #include "setup/commands.h"
@@ -12,10 +13,10 @@
 
 namespace setup {
 
-const char AboutText[] =
-    "\x03Setup v0.9\xE2\r"
-    "\x03Part of Lorvane v0.9\xE2\r"
-    "\x03Written by Quennic";
+std::string AboutText() {
+  const std::string version(common::kProgramVersion);
+  return "\x03Setup " + version + "\r\x03Part of Lorvane " + version + "\r\x03Written by Quennic";
+}
 
 namespace {
 
@@ -72,7 +73,7 @@ std::vector<tui::TStatusDef> SetupStatusDefs() {
          TStatusItem("~Del~ Remove area", tui::kbDel, cmRemoveArea) + tui::StdStatusKeys();
 }
 
-void ShowAbout() { tui::MessageBox(AboutText, tui::mfInformation | tui::mfOKButton); }
+void ShowAbout() { tui::MessageBox(AboutText(), tui::mfInformation | tui::mfOKButton); }
 
 TSetupApp::TSetupApp(std::unique_ptr<tui::EventSource> events, dos::PathResolver& paths, CfgFiles& files,
                      dos::EnvLookup env, TerminalCheck terminalCheck)

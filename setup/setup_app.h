@@ -17,7 +17,7 @@
 namespace setup {
 
 // Three lines, each centred: the program, the package, the author.
-extern const char AboutText[];
+std::string AboutText();
 
 // The hint of a help context; empty for every context without one.
 std::string HintText(std::uint16_t helpCtx);

@@ -115,6 +115,20 @@ TEST(SetupStart, WithoutProboardEndsOnThePlainConsoleBeforeTheScreen) {
   EXPECT_FALSE(checkedTerminal);
 }
 
+// The About box: three centred lines in the 40 x 9 box at screen (20, 8), whose text
+// starts on row 10.
+TEST_F(SetupApp, AboutShowsTheProgramThePackageAndTheAuthor) {
+  Start({"Games"});
+  q().Command(setup::cmAbout).Call([this] {
+    EXPECT_NE(Row(8).find(" Information "), std::string::npos) << Row(8);
+    EXPECT_NE(Row(10).find("Setup v0.9\xE2"), std::string::npos) << Row(10);
+    EXPECT_NE(Row(11).find("Part of Lorvane v0.9\xE2"), std::string::npos) << Row(11);
+    EXPECT_NE(Row(12).find("Written by Quennic"), std::string::npos) << Row(12);
+  });
+  q().Key(tui::kbEnter).Call([this] { EXPECT_EQ(Screen().find("Quennic"), std::string::npos); });
+  Run();
+}
+
 TEST_F(SetupApp, NoSetupCfgStartsEmptyAndYesWritesAFullFile) {
   Start({"Games", "Utils"});
   q().Command(setup::cmSystem);
