@@ -2,7 +2,7 @@
 //
 //   setup_bench [path/to/lorvane-setup]
 //
-// In process (headless, the toolkit's event queue): loading and the first drawn screen,
+// In process (headless, on the tests' event queue): loading and the first drawn screen,
 // then All, None, Ins and Del in the Areas dialog, each timed up to the redrawn screen.
 // Then the real program in a pseudo-terminal: start to the first screen on the terminal
 // (the status line's "Exit" in its output), and its peak memory.
@@ -25,6 +25,7 @@
 #include "setup/areas_dialog.h"
 #include "setup/commands.h"
 #include "setup/setup_app.h"
+#include "tests/support/event_queue.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ void Headless(const std::filesystem::path& dir) {
   std::filesystem::current_path(dir);
   dos::PathResolver paths;
   setup::CfgFiles files(paths);
-  auto events = std::make_unique<tui::EventQueue>();
-  tui::EventQueue& q = *events;
+  auto events = std::make_unique<testing_support::EventQueue>();
+  testing_support::EventQueue& q = *events;
   const std::string proboard = dir.string();
 
   Clock::time_point t0 = Clock::now();

@@ -7,59 +7,16 @@
 
 namespace tui {
 
-// ---- EventQueue
+namespace {
 
-void EventQueue::GetEvent(TEvent& event) {
-  if (!front_.empty()) {
-    event = front_.front();
-    front_.pop_front();
-    return;
-  }
-  for (;;) {
-    if (queue_.empty()) throw std::logic_error("EventQueue: the test ran out of events");
-    Entry e = std::move(queue_.front());
-    queue_.pop_front();
-    if (e.call) {
-      e.call();
-      continue;
-    }
-    event = e.event;
-    return;
-  }
-}
+// The event source of a program made without one: it can draw, but has nothing to run on.
+class NoEvents final : public EventSource {
+ public:
+  void GetEvent(TEvent&) override { throw std::logic_error("TProgram: no event source to wait on"); }
+  void PutEvent(const TEvent&) override {}
+};
 
-void EventQueue::Show(const console::CellGrid&, TPoint cursor, bool cursorVisible) {
-  ++shows_;
-  cursor_ = cursor;
-  cursorVisible_ = cursorVisible;
-}
-
-EventQueue& EventQueue::Push(const TEvent& event) {
-  queue_.push_back({event, {}});
-  return *this;
-}
-EventQueue& EventQueue::Key(std::uint16_t keyCode) { return Push(KeyEvent(keyCode)); }
-EventQueue& EventQueue::Text(std::string_view cp437) {
-  for (char c : cp437) Push(CharEvent(static_cast<std::uint8_t>(c)));
-  return *this;
-}
-EventQueue& EventQueue::Command(std::uint16_t command) { return Push(CommandEvent(command)); }
-EventQueue& EventQueue::Click(TPoint where) {
-  Push(MouseEvent(evMouseDown, where));
-  return Push(MouseEvent(evMouseUp, where, 0));
-}
-EventQueue& EventQueue::Wheel(TPoint where, int direction) { return Push(WheelEvent(where, direction)); }
-EventQueue& EventQueue::Resize(TPoint size) {
-  size_ = size;
-  TEvent e;
-  e.what = evScreenResized;
-  e.mouse.where = size;
-  return Push(e);
-}
-EventQueue& EventQueue::Call(std::function<void()> call) {
-  queue_.push_back({TEvent{}, std::move(call)});
-  return *this;
-}
+}  // namespace
 
 // ---- TBackground, TDeskTop
 
@@ -112,7 +69,7 @@ TProgram* TProgram::application = nullptr;
 
 TProgram::TProgram(std::unique_ptr<EventSource> events)
     : TGroup(TRect(0, 0, 80, 25)),
-      events_(events != nullptr ? std::move(events) : std::make_unique<EventQueue>()),
+      events_(events != nullptr ? std::move(events) : std::make_unique<NoEvents>()),
       screen_(std::make_unique<console::CellGrid>(80, 25)) {
   application = this;
   state_ |= sfSelected | sfActive;

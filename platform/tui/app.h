@@ -3,7 +3,6 @@
 // status line, and the event loop.
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,47 +31,6 @@ class EventSource {
   virtual void Bell() {}
 };
 
-// Events fed by a test. Calls run when they come up (the screen is drawn by then), so a
-// test can look at it between two keys. Running dry throws std::logic_error, so a test
-// that does not end its dialog fails instead of hanging.
-class EventQueue : public EventSource {
- public:
-  explicit EventQueue(TPoint size = {80, 25}) : size_(size) {}
-  TPoint ScreenSize() override { return size_; }
-  void GetEvent(TEvent& event) override;
-  void PutEvent(const TEvent& event) override { front_.push_back(event); }
-  void Show(const console::CellGrid& screen, TPoint cursor, bool cursorVisible) override;
-  void Bell() override { ++bells_; }
-
-  EventQueue& Push(const TEvent& event);
-  EventQueue& Key(std::uint16_t keyCode);
-  EventQueue& Text(std::string_view cp437);  // one CharEvent per byte
-  EventQueue& Command(std::uint16_t command);
-  EventQueue& Click(TPoint where);           // down and up
-  EventQueue& Wheel(TPoint where, int direction);
-  EventQueue& Resize(TPoint size);
-  EventQueue& Call(std::function<void()> call);
-
-  bool Empty() const { return queue_.empty() && front_.empty(); }
-  int Bells() const { return bells_; }
-  int Shows() const { return shows_; }
-  TPoint LastCursor() const { return cursor_; }
-  bool LastCursorVisible() const { return cursorVisible_; }
-
- private:
-  struct Entry {
-    TEvent event;
-    std::function<void()> call;
-  };
-  TPoint size_;
-  std::deque<Entry> queue_;
-  std::deque<TEvent> front_;
-  int bells_ = 0;
-  int shows_ = 0;
-  TPoint cursor_;
-  bool cursorVisible_ = false;
-};
-
 class TBackground : public TView {
  public:
   TBackground(const TRect& bounds, std::uint8_t pattern);
@@ -98,7 +56,8 @@ class TDeskTop : public TGroup {
 // Pre: one program at a time is alive (it is the "current" one for MessageBox).
 class TProgram : public TGroup {
  public:
-  // nullptr: a headless program whose GetEvent fails (drawing and data still work).
+  // nullptr: a headless program whose GetEvent throws std::logic_error (drawing and data
+  // still work).
   explicit TProgram(std::unique_ptr<EventSource> events = nullptr);
   ~TProgram() override;
 

@@ -1,4 +1,4 @@
-// Setup's three parts driven headless through the toolkit's event queue.
+// Setup's three parts driven headless on the tests' event queue.
 #include "setup/setup_app.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "setup/commands.h"
 #include "setup/help_contexts.h"
 #include "tests/setup/setup_test_support.h"
+#include "tests/support/event_queue.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/headless_console.h"
 #include "tests/support/temp_dir.h"
@@ -33,7 +34,7 @@ class SetupApp : public ::testing::Test {
     pb_.Write("FILECFG.PRO", FileCfg(names));
     if (cfg) work_.Write("SETUP.CFG", *cfg);
     here_ = std::make_unique<CurrentDir>(work_.path());
-    auto events = std::make_unique<tui::EventQueue>();
+    auto events = std::make_unique<testing_support::EventQueue>();
     queue_ = events.get();
     std::string proboard = pb_.str();
     app_ = std::make_unique<setup::TSetupApp>(std::move(events), paths_, files_,
@@ -61,7 +62,7 @@ class SetupApp : public ::testing::Test {
     app_->Run();
   }
 
-  tui::EventQueue& q() { return *queue_; }
+  testing_support::EventQueue& q() { return *queue_; }
   std::string Row(int y) const { return app_->ScreenRow(y); }
   std::string Screen() const {
     std::string all;
@@ -86,7 +87,7 @@ class SetupApp : public ::testing::Test {
   std::unique_ptr<CurrentDir> here_;
   dos::PathResolver paths_;
   setup::CfgFiles files_{paths_};
-  tui::EventQueue* queue_ = nullptr;
+  testing_support::EventQueue* queue_ = nullptr;
   std::unique_ptr<setup::TSetupApp> app_;
 };
 
@@ -98,7 +99,7 @@ TEST(SetupStart, WithoutProboardEndsOnThePlainConsoleBeforeTheScreen) {
   dos::PathResolver paths;
   setup::CfgFiles files(paths);
   bool checkedTerminal = false;
-  setup::TSetupApp app(std::make_unique<tui::EventQueue>(), paths, files,
+  setup::TSetupApp app(std::make_unique<testing_support::EventQueue>(), paths, files,
                        [](std::string_view) -> std::optional<std::string> { return std::string(); },
                        [&] {
                          checkedTerminal = true;
@@ -392,7 +393,7 @@ TEST_F(AreasDialog, WithoutFileCfgTheListsAreEmptyAndTheSaveKeepsTheBits) {
   for (unsigned area : {1u, 77u, 65535u}) setup_test::SetBit(cfg, area);
   here_ = std::make_unique<CurrentDir>(work_.path());
   work_.Write("SETUP.CFG", cfg);
-  auto events = std::make_unique<tui::EventQueue>();
+  auto events = std::make_unique<testing_support::EventQueue>();
   queue_ = events.get();
   std::string proboard = (pb_ / "missing").string();
   app_ = std::make_unique<setup::TSetupApp>(std::move(events), paths_, files_,

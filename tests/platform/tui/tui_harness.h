@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "platform/tui/tui.h"
+#include "tests/support/event_queue.h"
 
 namespace tui_test {
 
 using namespace tui;
+using testing_support::EventQueue;
 
 inline constexpr std::uint16_t cmAbout = 1000, cmSystem = 1001, cmAreas = 1002, cmRemove = 1006;
 inline constexpr std::uint16_t hcAbout = 1000, hcSystem = 1001, hcAreas = 1002, hcExit = 1003;
