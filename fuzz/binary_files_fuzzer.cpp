@@ -30,9 +30,15 @@ std::string ValidConfig(const std::string& dir) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzzing::KeepArtifactsWhereStarted(argc, argv);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::string& dir = fuzzing::ScratchDir();
+  fuzzing::ScratchFolder scratch;
+  const std::string& dir = scratch.path();
   std::string_view body(reinterpret_cast<const char*>(data) + 1, size - 1);
   int target = data[0] % 3;
 

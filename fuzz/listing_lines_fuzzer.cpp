@@ -16,11 +16,16 @@
 
 constexpr std::size_t kLargestDiskInput = 4096;
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzzing::KeepArtifactsWhereStarted(argc, argv);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& dir = fuzzing::ScratchDir();
+  fuzzing::ScratchFolder scratch;
+  const std::string& dir = scratch.path();
   const std::string listing = dir + "/FILES.BBS";
   fuzzing::WriteFile(listing, std::string_view(reinterpret_cast<const char*>(data), size));
-  std::filesystem::remove(dir + "/Lorvane.LOG");  // missing files are logged; keep it small
 
   testing_support::FixedClock clock(2026, 12, 22, 2, 12, 0, 0);
   testing_support::HeadlessConsole screen(clock);
