@@ -1,0 +1,177 @@
+// The exports driven by the calls of a run directly: the paging of large areas on the web
+// pages, and the JSON document's shape in the corners a small board does not reach.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "lister/html_export.h"
+#include "lister/json_export.h"
+#include "lister/observer_fanout.h"
+#include "tests/support/lister_run.h"
+
+namespace {
+
+using json = nlohmann::json;
+using testing_support::TempDir;
+
+struct ExportRun : testing_support::ListerRun {
+  ExportRun() : ListerRun({2026, 12, 22, 2, 10, 0, 0}) { run.stats.SystemName = "Test Board"; }
+
+  lister::ObservedEntry Entry(const std::string& name, const std::string& description = "Text") {
+    names.push_back(name);
+    descriptions.push_back(description);
+    lister::ObservedEntry e;
+    e.name = names.back();
+    e.size = 100;
+    e.dateText = "12-01-26";
+    e.date = {true, 2026, 12, 1};
+    e.downloads = 1;
+    e.description = descriptions.back();
+    return e;
+  }
+  void Area(lister::RunObserver& o, std::uint16_t number, const std::string& name) {
+    lister::ObservedArea area;
+    area.number = number;
+    area.name = name;
+    o.OnAreaStart(area);
+  }
+  void AreaEnd(lister::RunObserver& o, std::uint16_t number, std::int64_t files) {
+    lister::AreaTotals totals;
+    totals.AreaNumber = number;
+    totals.Files = files;
+    o.OnAreaEnd(totals);
+  }
+  std::deque<std::string> names, descriptions;  // what the views of the entries point at
+};
+
+int CountOf(const std::string& text, const std::string& piece) {
+  int n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+// An area of N entries takes ceil(N / 1000) pages (one at least), each linked to its
+// neighbours; an entry's later lines stay on its page.
+TEST(HtmlPaging, AnAreaIsSplitEveryThousandEntries) {
+  for (int entries : {0, 1, 999, 1000, 1001, 2000, 2001}) {
+    SCOPED_TRACE(entries);
+    ExportRun r;
+    lister::HtmlExport html(r.dir.str());
+    html.OnRunStart(r.run);
+    r.Area(html, 3, "Big");
+    for (int i = 1; i <= entries; ++i) {
+      html.OnEntry(r.Entry("F" + std::to_string(i) + ".ZIP"));
+      html.OnContinuation("                                more of " + std::to_string(i), 0);
+    }
+    r.AreaEnd(html, 3, entries);
+    html.OnRunEnd(r.run);
+
+    const int pages = entries == 0 ? 1 : (entries + 999) / 1000;
+    EXPECT_FALSE(std::filesystem::exists(r.dir / ("area-0003-" + std::to_string(pages + 1) + ".html")));
+    for (int p = 1; p <= pages; ++p) {
+      SCOPED_TRACE(p);
+      const std::string name = p == 1 ? "area-0003.html" : "area-0003-" + std::to_string(p) + ".html";
+      const std::string page = r.Read(name);
+      const int first = (p - 1) * 1000 + 1;
+      const int last = std::min(entries, p * 1000);
+      EXPECT_EQ(CountOf(page, "<tr><td>"), std::max(0, last - first + 1));
+      if (last >= first) {
+        EXPECT_NE(page.find("<tr><td>F" + std::to_string(first) + ".ZIP</td>"), std::string::npos);
+        EXPECT_NE(page.find("<tr><td>F" + std::to_string(last) + ".ZIP</td>"), std::string::npos);
+        EXPECT_NE(page.find("Text<br>more of " + std::to_string(last) + "</td></tr>"), std::string::npos);
+      }
+      const std::string previous = p == 2 ? "area-0003.html" : "area-0003-" + std::to_string(p - 1) + ".html";
+      EXPECT_EQ(page.find("href=\"" + previous + "\"") != std::string::npos, p > 1);
+      EXPECT_EQ(page.find("href=\"area-0003-" + std::to_string(p + 1) + ".html\"") != std::string::npos,
+                p < pages);
+    }
+    const std::string index = r.Read("index.html");
+    for (int p = 2; p <= pages; ++p) {
+      EXPECT_NE(index.find("href=\"area-0003-" + std::to_string(p) + ".html\""), std::string::npos);
+    }
+  }
+}
+
+json Document(ExportRun& r) { return json::parse(r.Read("base.json")); }
+
+TEST(JsonShape, ABoardWithoutAreasIsAWholeDocument) {
+  ExportRun r;
+  lister::JsonExport out((r.dir / "base.json").string());
+  out.OnRunStart(r.run);
+  out.OnRunEnd(r.run);
+  const json doc = Document(r);
+  EXPECT_EQ(doc.at("areas"), json::array());
+  EXPECT_TRUE(doc.at("new_files_days").is_null());  // no Newfiles list, no window
+  EXPECT_EQ(doc.at("totals").at("files"), 0);
+  EXPECT_EQ(doc.at("generated_at"), "2026-12-22T10:00:00");
+}
+
+TEST(JsonShape, LinesGoToTheAreaOrTheLastEntryAndBigFiguresStayExact) {
+  ExportRun r;
+  common::SetNameText(r.run.settings.NewfilesFileName, "NEWFILES.TXT");
+  r.run.settings.DaysInNewfiles = 14;
+  r.run.stats.TotalKbytes = std::int64_t{1} << 50;
+  lister::JsonExport out((r.dir / "base.json").string());
+  // Through a fan-out of two, as a run with more than one observer gives it.
+  lister::JsonExport second((r.dir / "second.json").string());
+  lister::ObserverFanout both;
+  both.Add(&out);
+  both.Add(nullptr);
+  both.Add(&second);
+  both.OnRunStart(r.run);
+  r.Area(both, 1, "Only lines");
+  both.OnContinuation("  === a banner ===  ", 1);
+  both.OnContinuation("", 2);
+  r.AreaEnd(both, 1, 0);
+  r.Area(both, 2, "Entries");
+  both.OnContinuation("before the first", 1);
+  lister::ObservedEntry bare = r.Entry("BARE.ZIP", "   ");
+  bare.size = (std::int64_t{1} << 62) + 1;
+  bare.downloads = (std::int64_t{1} << 40) + 3;
+  bare.isNew = true;
+  both.OnEntry(bare);
+  both.OnContinuation("                                first later line", 3);
+  both.OnContinuation("   second, as written", 4);
+  lister::ObservedEntry gone = r.Entry("GONE\"\\.ZIP", "");
+  gone.missing = true;
+  gone.size = 0;
+  gone.dateText = "?\?-?\?-?\?";
+  gone.date = {};
+  both.OnEntry(gone);
+  r.AreaEnd(both, 2, 2);
+  both.OnRunEnd(r.run);
+
+  const json doc = Document(r);
+  EXPECT_EQ(r.Read("base.json"), r.Read("second.json"));
+  EXPECT_EQ(doc.at("new_files_days"), 14);
+  const json& lines = doc.at("areas")[0];
+  EXPECT_EQ(lines.at("header_lines"), json({"=== a banner ===", ""}));
+  EXPECT_EQ(lines.at("entries"), json::array());
+  const json& area = doc.at("areas")[1];
+  EXPECT_EQ(area.at("header_lines"), json({"before the first"}));
+  ASSERT_EQ(area.at("entries").size(), 2u);
+  const json& first = area.at("entries")[0];
+  EXPECT_EQ(first.at("description"), json({"first later line", "second, as written"}));
+  EXPECT_EQ(first.at("size").get<std::int64_t>(), (std::int64_t{1} << 62) + 1);
+  EXPECT_EQ(first.at("downloads").get<std::int64_t>(), (std::int64_t{1} << 40) + 3);
+  EXPECT_EQ(first.at("new"), true);
+  const json& second_ = area.at("entries")[1];
+  EXPECT_EQ(second_.at("name"), "GONE\"\\.ZIP");
+  EXPECT_TRUE(second_.at("size").is_null());
+  EXPECT_TRUE(second_.at("date").is_null());
+  EXPECT_EQ(second_.at("date_text"), "?\?-?\?-?\?");
+  EXPECT_EQ(second_.at("missing"), true);
+  EXPECT_EQ(second_.at("description"), json::array());
+  EXPECT_EQ(area.at("new_files"), 1);
+  EXPECT_EQ(doc.at("totals").at("kbytes").get<std::int64_t>(), std::int64_t{1} << 50);
+  EXPECT_EQ(doc.at("totals").at("mbytes").get<std::int64_t>(), std::int64_t{1} << 40);
+  EXPECT_EQ(doc.at("totals").at("new_files"), 1);
+}
+
+}  // namespace
