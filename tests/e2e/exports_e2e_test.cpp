@@ -1,21 +1,16 @@
 // Whole runs of the built Lorvane with --html and --json on a small board: the JSON read by
 // a real parser and the web pages read back as tables, both compared field by field with
 // what the board's listings say, worked out here by the rules of the lists.
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/export_board.h"
@@ -399,60 +394,6 @@ TEST(Exports, AnExportThatCannotBeWrittenEndsTheRunLikeAList) {
     EXPECT_EQ(result.exitCode, listResult.exitCode);
     EXPECT_NE(result.out.find("web/lorvane.css"), std::string::npos) << result.out;
     EXPECT_EQ(b.Read("work/web/index.html"), "the previous index");
-  }
-}
-
-// An interrupted run leaves neither a temporary file nor a half page under a final name. The
-// run is held inside the walk by a listing that is a pipe nobody writes to yet.
-TEST(Exports, AnInterruptedRunLeavesNoTemporaryFile) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal);
-    Board b;
-    MakeBoard(b);
-    std::filesystem::remove(b.Path("drive_c/lists/DISK.BBS"));
-    ASSERT_EQ(mkfifo(b.Path("drive_c/lists/DISK.BBS").c_str(), 0600), 0);
-    testing_support::ProgramRun run = b.Program(kWhen, {"--html", "web", "--json", "web/base.json"});
-    std::vector<std::string> argvTexts = {run.binary};
-    argvTexts.insert(argvTexts.end(), run.args.begin(), run.args.end());
-    std::vector<char*> argv, envp;
-    for (std::string& t : argvTexts) argv.push_back(t.data());
-    argv.push_back(nullptr);
-    for (std::string& t : run.env) envp.push_back(t.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, run.workDir.c_str());
-    // The signals as a shell in the foreground gives them, even where this test's were ignored.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, run.binary.c_str(), &actions, &attributes, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-
-    // Area 1 is done and area 4 waits for its listing: its page, the index, new.html and the
-    // JSON are open under their temporary names.
-    bool waiting = false;
-    for (int i = 0; i < 400 && !waiting; ++i) {
-      int temporary = 0;
-      for (const std::string& name : export_test::Names(b.Path("work/web"))) temporary += name[0] == '.' ? 1 : 0;
-      waiting = temporary == 4;
-      if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    EXPECT_TRUE(waiting);
-    ASSERT_EQ(kill(pid, signal), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-    EXPECT_EQ(export_test::Names(b.Path("work/web")),
-              (std::vector<std::string>{"area-0001.html", "lorvane.css"}));
   }
 }
 

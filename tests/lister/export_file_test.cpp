@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,6 +98,32 @@ TEST_F(ExportFileTest, AFolderThatIsNotThereEndsTheRunAtCreate) {
             std::string::npos)
       << screen.transcript();
   EXPECT_FALSE(out.IsOpen());
+}
+
+// Three files open, one replacing an old file, and then the signal; exits 0 when the files
+// were not all there to be removed.
+void LeaveUnfinishedFilesAndRaise(const fs::path& dir, int signal) {
+  lister::ExportFile index, page, json;
+  index.Create((dir / "index.html").string(), "the web page");
+  page.Create((dir / "area-0001.html").string(), "the web page");
+  json.Create((dir / "base.json").string(), "the JSON export");
+  index.Write(std::string(100'000, 'i'));
+  page.Write("half a page");
+  if (Names(dir).size() == 4) std::raise(signal);
+  std::_Exit(0);
+}
+
+// An interrupt ends the program as the signal would, and takes the unfinished files with it.
+TEST_F(ExportFileTest, AnInterruptRemovesEveryUnfinishedFile) {
+  // Forked as it is, so the child writes into this test's folder.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    dir.Write("index.html", "old");
+    EXPECT_EXIT(LeaveUnfinishedFilesAndRaise(dir.path(), signal), ::testing::KilledBySignal(signal), "");
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"index.html"});
+    EXPECT_EQ(TempDir::Read(dir / "index.html"), "old");
+  }
 }
 
 // What a text of the BBS becomes in a JSON string and in HTML.
