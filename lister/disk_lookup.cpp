@@ -18,12 +18,19 @@ void PutTwoDigits(char* out, int value) {
   out[1] = static_cast<char>('0' + value % 10);
 }
 
+// Whether a listed name names a file in the area's own folder.
+bool IsPlainFileName(std::string_view name) {
+  if (name == "." || name == "..") return false;
+  return name.find_first_of("\\/") == std::string_view::npos;
+}
+
 }  // namespace
 
-void LookUpFileOnDisk(RunState& run, const ShortString& path, ShortString& sizeText,
-                      ShortString& dateText) {
+void LookUpFileOnDisk(RunState& run, const ShortString& folder, std::string_view name,
+                      ShortString& sizeText, ShortString& dateText) {
+  const ShortString path = folder + name;
   dos::BinaryFile file;
-  if (file.OpenRead(run.paths, path.view()) != 0) {
+  if (!IsPlainFileName(name) || file.OpenRead(run.paths, path.view()) != 0) {
     sizeText = "MISSING";
     dateText = "?\?-?\?-?\?";
     LogLine(run, "Missing file found: " + path);

@@ -142,7 +142,7 @@ void ProcessLineFromDisk(AreaListing& area, std::string_view line) {
   // Both texts hold their 255 bytes, so 16 of them may be read.
   ShortString sizeText;
   ShortString dateText;
-  LookUpFileOnDisk(area.run, area.fileDir + f.name, sizeText, dateText);
+  LookUpFileOnDisk(area.run, area.fileDir, f.name, sizeText, dateText);
   f.size = sizeText.view();
   f.date = dateText.view();
   bool present = false;

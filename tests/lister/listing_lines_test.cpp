@@ -5,10 +5,12 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "lister/area_boxes.h"
 #include "tests/lister/listing_fixture.h"
@@ -137,6 +139,49 @@ TEST(ProcessAreaListing, MissingFileOnDisk) {
   std::string expected = "> 12:00:00  Missing file found: " + fileDir.str() + "GONE.ZIP\r\n";
   ASSERT_GE(log.size(), expected.size()) << log;
   EXPECT_EQ(log.substr(log.size() - expected.size()), expected);
+}
+
+// A listed name is a name in the area's folder: one that would reach elsewhere is not looked
+// up, and an entry there that is no plain file (a FIFO would block, a folder is no file)
+// counts as missing too.
+TEST(ProcessAreaListing, NamesThatReachOutsideAndEntriesThatAreNoFilesAreMissing) {
+  ListingRun t;
+  t.dir.Write("SECRET.DAT", std::string(4321, 's'));
+  t.dir.Write("files/sub/INNER.ZIP", std::string(4322, 'i'));
+  std::filesystem::create_directories(t.dir / "files/FOLDER.ZIP");
+  ASSERT_EQ(::mkfifo((t.dir / "files/PIPE.ZIP").c_str(), 0666), 0);
+  const std::vector<std::string> names = {"..\\SECRET.DAT", "sub\\INNER.ZIP", "sub/INNER.ZIP",
+                                          "..", ".", "PIPE.ZIP", "FOLDER.ZIP"};
+  std::string listing;
+  for (const std::string& name : names) listing += name + " Described\r\n";
+  t.dir.Write("FILES.BBS", listing);
+  ShortString fileDir = ShortString(t.Host("files")) + "\\";
+  lister::AreaTotals totals;
+  auto started = std::chrono::steady_clock::now();
+  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), fileDir, 0, totals);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_EQ(totals.Files, static_cast<int>(names.size()));
+  EXPECT_EQ(totals.Bytes, 0);
+  std::string all = t.Allfiles();
+  EXPECT_EQ(all.find("4321"), std::string::npos);
+  EXPECT_EQ(all.find("4322"), std::string::npos);
+  // The entry lines in listing order: each the name as listed, blanks, then the missing size.
+  std::vector<std::string> entries;
+  for (std::size_t at = 0; at < all.size();) {
+    std::size_t end = all.find("\r\n", at);
+    if (all[at] != ' ') entries.push_back(all.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(entries.size(), names.size()) << all;
+  std::string log = t.Log();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    ASSERT_EQ(entries[i].substr(0, name.size() + 1), name + " ") << entries[i];
+    std::size_t field = entries[i].find_first_not_of(' ', name.size());
+    EXPECT_EQ(entries[i].substr(field, 18), "MISSING  ?\?-?\?-?\? ") << entries[i];
+    EXPECT_NE(log.find("Missing file found: " + fileDir.str() + name + "\r\n"), std::string::npos)
+        << name << "\n" << log;
+  }
 }
 
 TEST(ProcessAreaListing, FileOnDiskGivesLengthAndDayFirstDate) {
