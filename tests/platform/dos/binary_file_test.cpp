@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <filesystem>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -123,6 +124,19 @@ TEST_F(Binary, UnreadableFileCannotBeOpened) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), dos::kAccessDenied);
+}
+
+// A FIFO would wait in open() for a writer, a device would never end: only plain files are
+// read, and the rest fail as files that cannot be opened, at once.
+TEST_F(Binary, EntriesThatAreNoPlainFilesCannotBeOpened) {
+  ASSERT_EQ(::mkfifo((tmp / "PIPE.DAT").c_str(), 0666), 0);
+  std::filesystem::create_symlink("/dev/zero", tmp / "ZERO.DAT");
+  std::filesystem::create_directory(tmp / "FOLDER.DAT");
+  for (const char* name : {"C:\\PIPE.DAT", "C:\\ZERO.DAT", "C:\\FOLDER.DAT"}) {
+    dos::BinaryFile f;
+    EXPECT_EQ(f.OpenRead(paths, name), dos::kAccessDenied) << name;
+    EXPECT_FALSE(f.IsOpen()) << name;
+  }
 }
 
 TEST_F(Binary, WriteToAFullDiskIs101) {

@@ -1,6 +1,9 @@
 #include "platform/dos/text_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include <string>
 #include <string_view>
@@ -197,6 +200,22 @@ TEST(TextReader, OpenErrorsAndClosedUse) {
   EXPECT_EQ(reader.ReadLine(line), dos::kFileNotOpen);
   EXPECT_EQ(reader.AtEnd(atEnd), dos::kFileNotOpen);
   EXPECT_EQ(reader.Close(), dos::kFileNotOpen);
+}
+
+// Only a plain file is a text file: a FIFO would wait in open() for a writer, a device such
+// as /dev/zero would never end, and a socket or folder holds no lines. All fail as a file
+// that cannot be opened, at once.
+TEST(TextReader, EntriesThatAreNoPlainFilesCannotBeOpened) {
+  TempDir tmp;
+  ASSERT_EQ(::mkfifo((tmp / "PIPE.TXT").c_str(), 0666), 0);
+  std::filesystem::create_symlink("/dev/zero", tmp / "ZERO.TXT");
+  std::filesystem::create_directory(tmp / "FOLDER.TXT");
+  dos::PathResolver paths(FakeEnv({{"LORVANE_DRIVE_C", tmp.str()}}));
+  for (const char* name : {"C:\\PIPE.TXT", "C:\\ZERO.TXT", "C:\\FOLDER.TXT", "/dev/null"}) {
+    dos::TextReader reader;
+    EXPECT_EQ(reader.Open(paths, name), dos::kAccessDenied) << name;
+    EXPECT_FALSE(reader.IsOpen()) << name;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstring>
@@ -275,6 +276,32 @@ TEST_F(Writer, AppendNeedsAnExistingFile) {
   EXPECT_FALSE(log.IsOpen());
   EXPECT_EQ(log.WriteLine("x"), dos::kFileNotOpen);
   EXPECT_EQ(log.Close(), dos::kFileNotOpen);
+}
+
+// Two writers with the log open at once (another program, or a run that took no lock): each
+// flush lands at the end as it is then, so no line overwrites or splits another.
+TEST_F(Writer, AppendsOfTwoWritersNeverOverwriteEachOther) {
+  tmp.Write("RUN.LOG", "start\r\n");
+  dos::TextWriter first;
+  dos::TextWriter second;
+  ASSERT_EQ(first.Append(paths, "C:\\RUN.LOG"), 0);
+  ASSERT_EQ(second.Append(paths, "C:\\RUN.LOG"), 0);
+  ASSERT_EQ(first.WriteLine("first one"), 0);
+  ASSERT_EQ(first.Flush(), 0);
+  ASSERT_EQ(second.WriteLine("second one"), 0);
+  ASSERT_EQ(second.Flush(), 0);
+  ASSERT_EQ(first.WriteLine("first two"), 0);
+  ASSERT_EQ(first.Close(), 0);
+  ASSERT_EQ(second.Close(), 0);
+  EXPECT_EQ(Contents("RUN.LOG"), "start\r\nfirst one\r\nsecond one\r\nfirst two\r\n");
+}
+
+// A log that is a FIFO is no file to append to; opening it must not wait for a reader.
+TEST_F(Writer, AppendToAFifoIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo((tmp / "RUN.LOG").c_str(), 0666), 0);
+  dos::TextWriter log;
+  EXPECT_EQ(log.Append(paths, "C:\\RUN.LOG"), dos::kAccessDenied);
+  EXPECT_FALSE(log.IsOpen());
 }
 
 }  // namespace
