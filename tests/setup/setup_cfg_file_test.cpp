@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "common/run_end.h"
 #include "common/text_helpers.h"
+#include "tests/platform/dos/failing_calls.h"
 #include "tests/setup/setup_test_support.h"
+#include "tests/support/as_another_user.h"
+#include "tests/support/run_end_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -236,5 +243,133 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, FailedSave,
                                            FailureCase{Step::kWriteSet, 101, "include-set write"},
                                            FailureCase{Step::kFlush, 101, "flush"},
                                            FailureCase{Step::kClose, 6, "close"}));
+
+// The save's own system calls fail: the old file stays whole and no temporary file is left.
+struct SystemCallFailure {
+  dos_test::Call call;
+  int errnoValue;
+  int runtimeError;
+};
+std::ostream& operator<<(std::ostream& out, const SystemCallFailure& c) {
+  return out << dos_test::CallName(c.call) << " fails with errno " << c.errnoValue;
+}
+
+class SaveUnderFailingCall : public ::testing::TestWithParam<SystemCallFailure> {};
+
+TEST_P(SaveUnderFailingCall, EndsWithTheRuntimeErrorAndKeepsTheOldFile) {
+  const SystemCallFailure& c = GetParam();
+  TempDir dir;
+  const std::string old = SampleCfg();
+  dir.Write("SETUP.CFG", old);
+  CurrentDir here(dir.path());
+  dos::PathResolver paths;
+  dos_test::FailingCalls calls(c.call, c.errnoValue);
+  std::optional<common::RunEnded> end;
+  {
+    dos::SystemCallsScope scope(calls);
+    setup::CfgFiles files(paths);
+    end = testing_support::ExpectRunEnd(
+        [&] { setup::SaveSetupCfg(files, common::SetupSettings{}, common::AreaIncludeSet{}); });
+  }
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->exitCode, c.runtimeError);
+  EXPECT_EQ(TempDir::Read(dir / "SETUP.CFG"), old);
+  EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"SETUP.CFG"});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, SaveUnderFailingCall,
+                         ::testing::Values(SystemCallFailure{dos_test::Call::kWrite, ENOSPC, 101},
+                                           SystemCallFailure{dos_test::Call::kFsync, EIO, 101},
+                                           SystemCallFailure{dos_test::Call::kClose, EIO, 101},
+                                           SystemCallFailure{dos_test::Call::kRename, ENOSPC, 101},
+                                           SystemCallFailure{dos_test::Call::kRename, EIO, 31}));
+
+// What the save keeps of the file it replaces, and what it may not do that rewriting the
+// file in place could not have done either.
+class SaveKeeps : public ::testing::Test {
+ protected:
+  SaveKeeps() : here(dir.path()) { ::chmod(dir.path().c_str(), 0777); }
+  // The save's runtime error, or 0 when it succeeded.
+  static int Save() {
+    dos::PathResolver paths;
+    setup::CfgFiles files(paths);
+    common::SetupSettings settings;
+    common::SetNameText(settings.AllfilesFileName, "SAVED.TXT");
+    auto end = testing_support::ExpectRunEnd(
+        [&] { setup::SaveSetupCfg(files, settings, common::AreaIncludeSet{}); });
+    return end.has_value() ? end->exitCode : 0;
+  }
+  static bool Saved(const std::string& bytes) { return bytes.substr(0, 10) == "\x09SAVED.TXT"; }
+  static struct stat Status(const std::filesystem::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st;
+  }
+  void GiveToNobody(const std::filesystem::path& p) {
+    if (testing_support::IsRoot()) ::chown(p.c_str(), testing_support::kNobody, testing_support::kNobody);
+  }
+  TempDir dir;
+  CurrentDir here;
+};
+
+TEST_F(SaveKeeps, ModeAndOwnerOfTheOldFile) {
+  auto cfg = dir.Write("SETUP.CFG", SampleCfg());
+  ASSERT_EQ(::chmod(cfg.c_str(), 0640), 0);
+  GiveToNobody(cfg);
+  ASSERT_EQ(Save(), 0);
+  EXPECT_TRUE(Saved(TempDir::Read(cfg)));
+  struct stat st = Status(cfg);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (testing_support::IsRoot()) {
+    EXPECT_EQ(st.st_uid, testing_support::kNobody);
+    EXPECT_EQ(st.st_gid, testing_support::kNobody);
+  }
+}
+
+TEST_F(SaveKeeps, LinkAndReplacesItsTargetInTheTargetsFolder) {
+  auto target = dir.Write("real/SETUP.CFG", SampleCfg());
+  std::filesystem::create_symlink(target, dir / "SETUP.CFG");
+  ASSERT_EQ(Save(), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "SETUP.CFG"));
+  EXPECT_TRUE(Saved(TempDir::Read(target)));
+  EXPECT_EQ(DirectoryEntries(dir), (std::vector<std::string>{"SETUP.CFG", "real"}));
+}
+
+TEST_F(SaveKeeps, NothingOfAKilledSavesLeftover) {
+  dir.Write("SETUP.CFG", SampleCfg());
+  dir.Write(setup::TemporaryCfgName(), "half a save");
+  ASSERT_EQ(Save(), 0);
+  EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"SETUP.CFG"});
+}
+
+// Read only, or another user's file that this user may not write: runtime error 5 as the
+// rewrite gave, the file as it was.
+TEST_F(SaveKeeps, FileThisUserMayNotWriteUntouched) {
+  const std::string old = SampleCfg();
+  auto cfg = dir.Write("SETUP.CFG", old);
+  GiveToNobody(cfg);
+  ASSERT_EQ(::chmod(cfg.c_str(), 0444), 0);
+  EXPECT_EQ(testing_support::AsAnotherUser(Save), 5);
+  EXPECT_EQ(TempDir::Read(cfg), old);
+  EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"SETUP.CFG"});
+  if (!testing_support::IsRoot()) GTEST_SKIP() << "another user's file needs root to make";
+  ASSERT_EQ(::chown(cfg.c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod(cfg.c_str(), 0600), 0);
+  EXPECT_EQ(testing_support::AsAnotherUser(Save), 5);
+  EXPECT_EQ(TempDir::Read(cfg), old);
+  EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"SETUP.CFG"});
+}
+
+// A folder that takes no new file, with a SETUP.CFG this user may write: saved in place.
+TEST_F(SaveKeeps, ReadOnlyFolderWithAWritableFileSavesInPlace) {
+  auto cfg = dir.Write("SETUP.CFG", SampleCfg());
+  GiveToNobody(cfg);
+  ASSERT_EQ(::chmod(cfg.c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  EXPECT_EQ(testing_support::AsAnotherUser(Save), 0);
+  ::chmod(dir.path().c_str(), 0755);
+  EXPECT_TRUE(Saved(TempDir::Read(cfg)));
+  EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"SETUP.CFG"});
+}
 
 }  // namespace
