@@ -12,7 +12,7 @@
 
 #include "common/run_end.h"
 #include "common/text_helpers.h"
-#include "tests/platform/dos/failing_calls.h"
+#include "tests/support/failing_calls.h"
 #include "tests/setup/setup_test_support.h"
 #include "tests/support/as_another_user.h"
 #include "tests/support/run_end_capture.h"
@@ -246,12 +246,12 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, FailedSave,
 
 // The save's own system calls fail: the old file stays whole and no temporary file is left.
 struct SystemCallFailure {
-  dos_test::Call call;
+  testing_support::Call call;
   int errnoValue;
   int runtimeError;
 };
 std::ostream& operator<<(std::ostream& out, const SystemCallFailure& c) {
-  return out << dos_test::CallName(c.call) << " fails with errno " << c.errnoValue;
+  return out << testing_support::CallName(c.call) << " fails with errno " << c.errnoValue;
 }
 
 class SaveUnderFailingCall : public ::testing::TestWithParam<SystemCallFailure> {};
@@ -263,7 +263,7 @@ TEST_P(SaveUnderFailingCall, EndsWithTheRuntimeErrorAndKeepsTheOldFile) {
   dir.Write("SETUP.CFG", old);
   CurrentDir here(dir.path());
   dos::PathResolver paths;
-  dos_test::FailingCalls calls(c.call, c.errnoValue);
+  testing_support::FailingCalls calls(c.call, c.errnoValue);
   std::optional<common::RunEnded> end;
   {
     dos::SystemCallsScope scope(calls);
@@ -278,11 +278,11 @@ TEST_P(SaveUnderFailingCall, EndsWithTheRuntimeErrorAndKeepsTheOldFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCall, SaveUnderFailingCall,
-                         ::testing::Values(SystemCallFailure{dos_test::Call::kWrite, ENOSPC, 101},
-                                           SystemCallFailure{dos_test::Call::kFsync, EIO, 101},
-                                           SystemCallFailure{dos_test::Call::kClose, EIO, 101},
-                                           SystemCallFailure{dos_test::Call::kRename, ENOSPC, 101},
-                                           SystemCallFailure{dos_test::Call::kRename, EIO, 31}));
+                         ::testing::Values(SystemCallFailure{testing_support::Call::kWrite, ENOSPC, 101},
+                                           SystemCallFailure{testing_support::Call::kFsync, EIO, 101},
+                                           SystemCallFailure{testing_support::Call::kClose, EIO, 101},
+                                           SystemCallFailure{testing_support::Call::kRename, ENOSPC, 101},
+                                           SystemCallFailure{testing_support::Call::kRename, EIO, 31}));
 
 // What the save keeps of the file it replaces, and what it may not do that rewriting the
 // file in place could not have done either.

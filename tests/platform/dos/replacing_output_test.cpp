@@ -16,7 +16,7 @@
 #include "platform/dos/binary_file.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/text_writer.h"
-#include "tests/platform/dos/failing_calls.h"
+#include "tests/support/failing_calls.h"
 #include "tests/platform/dos/fake_env.h"
 #include "tests/support/as_another_user.h"
 #include "tests/support/temp_dir.h"
@@ -24,8 +24,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using dos_test::Call;
-using dos_test::FailingCalls;
+using testing_support::Call;
+using testing_support::FailingCalls;
 using dos_test::FakeEnv;
 using testing_support::AsAnotherUser;
 using testing_support::TempDir;
@@ -227,7 +227,7 @@ TEST_P(ReplacingUnderFailure, GivesTheRewritesErrorAndKeepsWhatItShould) {
       closeError = out.Close();
     }
   }
-  EXPECT_GT(calls.failures(), 0) << dos_test::CallName(c.call);
+  EXPECT_GT(calls.failures(), 0) << testing_support::CallName(c.call);
   EXPECT_EQ(createError, c.createError);
   EXPECT_EQ(closeError, c.closeError);
   EXPECT_EQ(Contents("LIST.TXT"), c.after);
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         CallFailure{Call::kRename, EIO, "", 0, 31, "old"},
         CallFailure{Call::kRename, EXDEV, "", 0, 17, "old"}),
     [](const auto& param) {
-      return std::string(dos_test::CallName(param.param.call)) + "_" + std::to_string(param.index);
+      return std::string(testing_support::CallName(param.param.call)) + "_" + std::to_string(param.index);
     });
 
 // Writing in place empties the old file first; when that fails, its error, nothing written.

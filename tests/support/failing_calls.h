@@ -7,7 +7,7 @@
 
 #include "platform/dos/system_calls.h"
 
-namespace dos_test {
+namespace testing_support {
 
 enum class Call { kOpen, kWrite, kClose, kFsync, kRename, kFtruncate };
 
@@ -77,4 +77,4 @@ class FailingCalls final : public dos::SystemCalls {
   int failures_ = 0;
 };
 
-}  // namespace dos_test
+}  // namespace testing_support
