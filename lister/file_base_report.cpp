@@ -127,7 +127,10 @@ void FileBaseReport::OnAreaStart(const ObservedArea& area) {
 
   std::vector<std::string> files;
   std::string hostFolder;
-  folderFound_ = paths_->ListRegularFiles(area.fileDir, hostFolder, files) == 0;
+  // An empty FilePath comes as a lone backslash: the root of the host, which is no area's
+  // folder; the area has none.
+  folderSet_ = area.fileDir != "\\";
+  folderFound_ = folderSet_ && paths_->ListRegularFiles(area.fileDir, hostFolder, files) == 0;
   folder_.Start(std::move(files));
   if (!folderFound_ || area.listingPath.empty()) return;
   // The area's own listing in its folder is no file of the area.
@@ -182,7 +185,7 @@ void FileBaseReport::OnAreaEnd(const AreaTotals& totals) {
   if (!folderFound_) {
     ++counts_.foldersNotFound;
     line_ = AreaHeading(areaFolder_);
-    line_ += "  folder not found\n";
+    line_ += folderSet_ ? "  folder not found\n" : "  no folder set\n";
     Spool(notListed_, line_);
     return;
   }

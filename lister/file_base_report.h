@@ -82,6 +82,7 @@ class FileBaseReport : public RunObserver {
   std::uint16_t area_ = 0;
   std::string areaListing_;
   std::string areaFolder_;
+  bool folderSet_ = false;
   bool folderFound_ = false;
   bool missingHeadingDone_ = false;
 

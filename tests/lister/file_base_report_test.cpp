@@ -78,6 +78,8 @@ TEST(FileBaseReport, FindsEachKindOfProblem) {
   r.dir.Write("EMPTY/LONE.ZIP", "l");
   // Area 4's folder is gone; its listing gives sizes itself, so nothing is missing.
   r.dir.Write("LISTS/NOWHERE.BBS", "LOST.ZIP 10 01-01-95 Lost\r\n");
+  // Area 6 has no folder at all.
+  r.dir.Write("LISTS/LOOSE.BBS", "X.ZIP 1 01-01-95 Loose\r\n");
   // Area 5 is not included: nothing of it counts.
   r.dir.Write("SYSOP/FILES.BBS", "ONE.ZIP 1 01-01-95 Private\r\n");
   r.dir.Write("SYSOP/SECRET.ZIP", "s");
@@ -85,8 +87,9 @@ TEST(FileBaseReport, FindsEachKindOfProblem) {
                AreaRecord("\x9A" "bersetzungen", "C:\\LISTS\\GAMES.BBS", "C:\\GAMES", 0) +
                AreaRecord("Empty", "C:\\LISTS\\EMPTY.BBS", "C:\\EMPTY") +
                AreaRecord("Nowhere", "C:\\LISTS\\NOWHERE.BBS", "C:\\NOWHERE") +
-               AreaRecord("Sysop", "C:\\SYSOP\\FILES.BBS", "C:\\SYSOP"));
-  for (int area = 1; area <= 4; ++area) common::SetAreaIncluded(r.run.includeSet, static_cast<std::uint16_t>(area));
+               AreaRecord("Sysop", "C:\\SYSOP\\FILES.BBS", "C:\\SYSOP") +
+               AreaRecord("Loose", "C:\\LISTS\\LOOSE.BBS", ""));
+  for (int area : {1, 2, 3, 4, 6}) common::SetAreaIncluded(r.run.includeSet, static_cast<std::uint16_t>(area));
   const auto before = Snapshot(r.dir.path() / "UTIL");
 
   lister::FileBaseReport report(r.ReportPath(), r.spool.str());
@@ -95,10 +98,10 @@ TEST(FileBaseReport, FindsEachKindOfProblem) {
   const std::string uber = "\xC3\x9C" "bersetzungen";  // U+00DC
   const std::string expected =
       kTitle +
-      "Areas checked: 4\n"
+      "Areas checked: 5\n"
       "Missing files: 1\n"
       "Files not listed: 4\n"
-      "Area folders not found: 1\n"
+      "Area folders not found: 2\n"
       "Names listed more than once: 1 (3 entries)\n"
       "\n== Missing files ==\n"
       "\nArea 2: " + uber + " (C:\\LISTS\\GAMES.BBS)\n"
@@ -113,6 +116,8 @@ TEST(FileBaseReport, FindsEachKindOfProblem) {
       "  LONE.ZIP\n"
       "\nArea 4: Nowhere (C:\\NOWHERE\\)\n"
       "  folder not found\n"
+      "\nArea 6: Loose (\\)\n"
+      "  no folder set\n"
       "\n== Names listed more than once ==\n"
       "\nArea 1: Utilities\n"
       "Area 2: " + uber + "\n"
