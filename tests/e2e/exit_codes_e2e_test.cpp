@@ -1,7 +1,12 @@
 // The exit status of both built programs for every way a run can end: 0 after a normal
 // run, 1 after every reported error (its message and closing line still shown), the error
-// number after a runtime error, and 1 for Setup without a usable terminal.
+// number after a runtime error, and 1 for Setup without a usable terminal. (A bad argument,
+// exit 2, is in command_line_e2e_test.cpp.)
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -44,6 +49,7 @@ class Board {
     root_.Write("pb/USERSPB.BBS", "");
     root_.Write("pb/FILECFG.PRO", "");
   }
+  const fs::path& root() const { return root_.path(); }
   fs::path work() const { return root_ / "work"; }
   fs::path pb() const { return root_ / "pb"; }
   void Setup(const std::string& bytes) const { root_.Write("work/SETUP.CFG", bytes); }
@@ -55,40 +61,63 @@ class Board {
 struct ExitCase {
   const char* title;
   const char* binary;
+  std::vector<std::string> args;  // "{root}" stands for the board's folder
   std::function<void(const Board&)> prepare;
   bool withProboard;
+  bool holdLock;  // another run holds SETUP.CFG's lock meanwhile
   int exitCode;
-  std::string errorMessage;  // the reported error on standard output; empty: none
+  std::string errorMessage;  // how the reported error on standard output starts; empty: none
   bool closingLine;
   bool stderrLine;  // one line on standard error, nothing on standard output
 };
+
+std::string WithRoot(std::string text, const Board& b) {
+  const std::size_t at = text.find("{root}");
+  if (at != std::string::npos) text.replace(at, 6, b.root().string());
+  return text;
+}
 
 TEST(ExitCodes, EveryEndOfBothPrograms) {
   const auto cfg = [](std::vector<std::pair<std::size_t, std::string>> names) {
     return [names](const Board& b) { b.Setup(Cfg(names)); };
   };
+  const auto none = [](const Board&) {};
+  const auto all = cfg({{kAllfiles, "ALL.TXT"}});
+  const std::vector<std::string> noArgs;
   const ExitCase cases[] = {
-      {"normal run", LORVANE_BINARY, cfg({{kAllfiles, "ALL.TXT"}}), true, 0, "", true, false},
-      {"no SETUP.CFG", LORVANE_BINARY, [](const Board&) {}, true, 1, "Cannot find SETUP.CFG", true, false},
-      {"no Allfiles name", LORVANE_BINARY, cfg({{kNewfiles, "NEW.TXT"}}), true, 1,
+      {"normal run", LORVANE_BINARY, noArgs, all, true, false, 0, "", true, false},
+      {"no SETUP.CFG", LORVANE_BINARY, noArgs, none, true, false, 1, "Cannot find SETUP.CFG", true, false},
+      {"another run holds the folder", LORVANE_BINARY, noArgs, all, true, true, 1,
+       "Another Lorvane run is active in this folder", true, false},
+      {"no Allfiles name", LORVANE_BINARY, noArgs, cfg({{kNewfiles, "NEW.TXT"}}), true, false, 1,
        "Allfiles FileName not specified", true, false},
-      {"Allfiles cannot be created", LORVANE_BINARY, cfg({{kAllfiles, "NODIR\\ALL.TXT"}}), true, 1,
+      {"Allfiles cannot be created", LORVANE_BINARY, noArgs, cfg({{kAllfiles, "NODIR\\ALL.TXT"}}), true, false, 1,
        "Cannot create the Allfiles FileName: \"NODIR\\ALL.TXT\"", true, false},
-      {"Newfiles cannot be created", LORVANE_BINARY, cfg({{kAllfiles, "ALL.TXT"}, {kNewfiles, "NODIR\\NEW.TXT"}}),
-       true, 1, "Cannot create the Newfiles FileName: \"NODIR\\NEW.TXT\"", true, false},
-      {"no PROBOARD for the lists", LORVANE_BINARY, cfg({{kAllfiles, "ALL.TXT"}}), false, 1,
+      {"Newfiles cannot be created", LORVANE_BINARY, noArgs,
+       cfg({{kAllfiles, "ALL.TXT"}, {kNewfiles, "NODIR\\NEW.TXT"}}), true, false, 1,
+       "Cannot create the Newfiles FileName: \"NODIR\\NEW.TXT\"", true, false},
+      {"no PROBOARD for the lists", LORVANE_BINARY, noArgs, all, false, false, 1,
        "Cannot find the PROBOARD environment variable", true, false},
-      {"header file missing", LORVANE_BINARY, cfg({{kAllfiles, "ALL.TXT"}, {kAllHeader, "NOHEAD.TXT"}}), true, 1,
-       "Cannot open file for input: \"NOHEAD.TXT\"", true, false},
-      {"ANSI file cannot be created", LORVANE_BINARY, cfg({{kAllfiles, "ALL.TXT"}, {kAnsi, "NODIR\\STATS.ANS"}}),
-       true, 1, "Cannot create the ANSI FileName: \"NODIR\\STATS.ANS\"", true, false},
-      {"Freqlist cannot be created", LORVANE_BINARY, cfg({{kAllfiles, "ALL.TXT"}, {kFreq, "NODIR\\FREQ.LST"}}),
-       true, 1, "Cannot create the FrontDoor Freqlist: \"NODIR\\FREQ.LST\"", true, false},
-      {"short SETUP.CFG is a runtime error", LORVANE_BINARY,
-       [](const Board& b) { b.Setup(Cfg({{kAllfiles, "ALL.TXT"}}, 9005)); }, true, 100, "", false, false},
-      {"no PROBOARD for Setup", SETUP_BINARY, [](const Board&) {}, false, 1,
+      {"header file missing", LORVANE_BINARY, noArgs, cfg({{kAllfiles, "ALL.TXT"}, {kAllHeader, "NOHEAD.TXT"}}),
+       true, false, 1, "Cannot open file for input: \"NOHEAD.TXT\"", true, false},
+      {"ANSI file cannot be created", LORVANE_BINARY, noArgs,
+       cfg({{kAllfiles, "ALL.TXT"}, {kAnsi, "NODIR\\STATS.ANS"}}), true, false, 1,
+       "Cannot create the ANSI FileName: \"NODIR\\STATS.ANS\"", true, false},
+      {"Freqlist cannot be created", LORVANE_BINARY, noArgs,
+       cfg({{kAllfiles, "ALL.TXT"}, {kFreq, "NODIR\\FREQ.LST"}}), true, false, 1,
+       "Cannot create the FrontDoor Freqlist: \"NODIR\\FREQ.LST\"", true, false},
+      // The exports and the report name the host path and the system's reason.
+      {"JSON export cannot be created", LORVANE_BINARY, {"--json", "{root}/nodir/base.json"}, all, true, false, 1,
+       "Cannot create the JSON export \"{root}/nodir/base.json\": No such file or directory", true, false},
+      {"web pages cannot be created", LORVANE_BINARY, {"--html", "{root}/nodir/www"}, all, true, false, 1,
+       "Cannot create the web page \"{root}/nodir/www/", true, false},
+      {"report cannot be created", LORVANE_BINARY, {"--report", "{root}/nodir/report.txt"}, all, true, false, 1,
+       "Cannot create the report \"{root}/nodir/report.txt\": No such file or directory", true, false},
+      {"short SETUP.CFG is a runtime error", LORVANE_BINARY, noArgs,
+       [](const Board& b) { b.Setup(Cfg({{kAllfiles, "ALL.TXT"}}, 9005)); }, true, false, 100, "", false, false},
+      {"no PROBOARD for Setup", SETUP_BINARY, noArgs, none, false, false, 1,
        "Cannot find the PROBOARD environment variable", false, false},
-      {"Setup without a terminal", SETUP_BINARY, cfg({{kAllfiles, "ALL.TXT"}}), true, 1, "", false, true},
+      {"Setup without a terminal", SETUP_BINARY, noArgs, all, true, false, 1, "", false, true},
   };
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.title);
@@ -97,19 +126,27 @@ TEST(ExitCodes, EveryEndOfBothPrograms) {
     testing_support::ProgramRun run;
     run.binary = c.binary;
     run.workDir = b.work();
+    for (const std::string& a : c.args) run.args.push_back(WithRoot(a, b));
     // Standard output is a file here, so neither program sees a terminal. No faked clock:
     // no date is looked at, and libfaketime deadlocks Setup's start under AddressSanitizer.
     run.env = testing_support::BaseEnvironment();
     run.env.push_back("TERM=xterm");
     if (c.withProboard) run.env.push_back("PROBOARD=" + b.pb().string());
+    // flock locks belong to an open file: this descriptor stands for a run in progress.
+    int lock = -1;
+    if (c.holdLock) {
+      lock = ::open((b.work() / "SETUP.CFG").c_str(), O_RDONLY);
+      ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    }
     const testing_support::ProgramResult result = testing_support::RunProgram(run);
+    if (lock >= 0) ::close(lock);
     EXPECT_EQ(result.signal, 0) << result.err;
     EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
 
     if (c.errorMessage.empty()) {
       EXPECT_EQ(result.out.find(kErrorMark), std::string::npos) << result.out;
     } else {
-      EXPECT_NE(result.out.find(kErrorMark + c.errorMessage + "\n"), std::string::npos) << result.out;
+      EXPECT_NE(result.out.find(kErrorMark + WithRoot(c.errorMessage, b)), std::string::npos) << result.out;
     }
     EXPECT_EQ(result.out.find(kClosing) != std::string::npos, c.closingLine) << result.out;
     if (c.stderrLine) {
