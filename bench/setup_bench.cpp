@@ -26,6 +26,7 @@
 #include "setup/commands.h"
 #include "setup/setup_app.h"
 #include "tests/support/event_queue.h"
+#include "tools/board_files.h"
 
 namespace {
 
@@ -40,19 +41,16 @@ std::filesystem::path MakeBoard() {
   std::filesystem::path dir = pattern;
   std::mt19937 random(1995);
   const char* words[] = {"Games", "Utils", "Text", "Pictures", "Sound", "Windows", "OS2", "Amiga", "Pascal", "Hamradio"};
-  std::string fileCfg;
-  fileCfg.reserve(static_cast<std::size_t>(kAreas) * 266);
-  for (int i = 0; i < kAreas; ++i) {
+  std::vector<board_files::Area> areas(kAreas);
+  for (board_files::Area& area : areas) {
     // Names in no particular order, of a few words, like a big board's.
-    std::string name = std::string(words[random() % 10]) + " " + words[random() % 10] + " " + std::to_string(random() % 1000000);
-    std::string record(266, '\0');
-    record.replace(0, name.size(), name);
-    fileCfg += record;
+    area.name = std::string(words[random() % 10]) + " " + words[random() % 10] + " " + std::to_string(random() % 1000000);
+    area.sizeDateInListing = 0;
   }
-  std::ofstream(dir / "FILECFG.PRO", std::ios::binary) << fileCfg;
-  std::string cfg(9006, '\0');
-  for (int area = 1; area <= kAreas; area += 2) cfg[static_cast<std::size_t>(814 + area / 8)] |= static_cast<char>(0x80 >> (area % 8));
-  std::ofstream(dir / "SETUP.CFG", std::ios::binary) << cfg;
+  std::ofstream(dir / "FILECFG.PRO", std::ios::binary) << board_files::FileCfg(areas);
+  board_files::SetupCfg cfg;
+  for (int area = 1; area <= kAreas; area += 2) cfg.Include(static_cast<std::uint16_t>(area));
+  std::ofstream(dir / "SETUP.CFG", std::ios::binary) << cfg.Bytes();
   return dir;
 }
 

@@ -16,17 +16,14 @@
 #include "platform/dos/path_resolver.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/headless_console.h"
+#include "tools/board_files.h"
 
 namespace {
 
-std::string ValidTimelog() { return std::string(400, '\0'); }
+std::string ValidTimelog() { return board_files::TimeLog(0, 0); }
 
-std::string ValidConfig(const std::string& dir) {
-  std::string config(1400, '\0');
-  config.replace(239, dir.size() < 60 ? dir.size() : 60, dir.substr(0, 60));
-  config.replace(1354, 8, "Fuzz BBS");
-  return config;
-}
+// The user folder is cut to 60 bytes, so its field keeps a NUL.
+std::string ValidConfig(const std::string& dir) { return board_files::Config(dir.substr(0, 60), "Fuzz BBS"); }
 
 }  // namespace
 
@@ -44,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzzing::WriteFile(dir + "/TIMELOG.PRO", target == 0 ? std::string(body) : ValidTimelog());
   fuzzing::WriteFile(dir + "/CONFIG.PRO", target == 1 ? std::string(body) : ValidConfig(dir));
-  fuzzing::WriteFile(dir + "/USERSPB.BBS", std::string(711 * 3, 'u'));
+  fuzzing::WriteFile(dir + "/USERSPB.BBS", board_files::Users(3, 'u'));
   fuzzing::WriteFile(dir + "/FILECFG.PRO", target == 2 ? std::string(body) : std::string());
 
   testing_support::FixedClock clock(2026, 12, 22, 2, 12, 0, 0);

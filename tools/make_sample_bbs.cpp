@@ -28,7 +28,9 @@
 #include <vector>
 
 #include "common/file_area_record.h"
+#include "common/proboard_files.h"
 #include "common/setup_settings.h"
+#include "tools/board_files.h"
 
 namespace {
 
@@ -80,19 +82,10 @@ class OutFile {
   std::string buffer_;
 };
 
-void WriteBinary(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+void WriteBinary(const fs::path& path, std::string_view bytes) {
   OutFile out(path);
-  out.Put(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  out.Put(bytes);
   out.Close();
-}
-
-void PutLe(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint64_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-// A NUL-terminated text field; text longer than the field fills it without a NUL.
-void PutText(std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t field, std::string_view text) {
-  std::copy_n(text.begin(), std::min(field, text.size()), bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 std::string Num(std::uint64_t value) {
@@ -471,44 +464,40 @@ void WriteTextFile(const fs::path& path, const std::vector<std::string>& lines) 
   out.Close();
 }
 
-std::vector<std::uint8_t> SetupCfg(const std::vector<AreaPlan>& plan) {
-  std::vector<std::uint8_t> cfg(common::kSetupCfgSize, 0);
-  auto name = [&](std::size_t offset, std::string_view text) {
-    cfg[offset] = static_cast<std::uint8_t>(text.size());
-    PutText(cfg, offset + 1, 80, text);
-  };
+std::string SetupCfg(const std::vector<AreaPlan>& plan) {
   using S = common::SetupSettings;
-  name(offsetof(S, AllfilesFileName), "ALLFILES.TXT");
-  name(offsetof(S, NewfilesFileName), "NEWFILES.TXT");
-  PutLe(cfg, offsetof(S, DaysInNewfiles), 14, 4);
-  name(offsetof(S, AnsiFileName), "FILESTAT.ANS");
-  name(offsetof(S, AllfilesHeaderFileName), "C:\\PB\\TXT\\ALLHEAD.TXT");
-  name(offsetof(S, AllfilesFooterFileName), "C:\\PB\\TXT\\ALLFOOT.TXT");
-  name(offsetof(S, NewfilesHeaderFileName), "C:\\PB\\TXT\\NEWHEAD.TXT");
-  name(offsetof(S, NewfilesFooterFileName), "C:\\PB\\TXT\\NEWFOOT.TXT");
-  name(offsetof(S, AnsiHeaderFileName), "C:\\PB\\TXT\\STATHEAD.ANS");
-  name(offsetof(S, AnsiFooterFileName), "C:\\PB\\TXT\\STATFOOT.ANS");
-  name(offsetof(S, FreqlistFileName), "FDFREQ.LST");
+  board_files::SetupCfg cfg;
+  cfg.Name(&S::AllfilesFileName, "ALLFILES.TXT")
+      .Name(&S::NewfilesFileName, "NEWFILES.TXT")
+      .Days(14)
+      .Name(&S::AnsiFileName, "FILESTAT.ANS")
+      .Name(&S::AllfilesHeaderFileName, "C:\\PB\\TXT\\ALLHEAD.TXT")
+      .Name(&S::AllfilesFooterFileName, "C:\\PB\\TXT\\ALLFOOT.TXT")
+      .Name(&S::NewfilesHeaderFileName, "C:\\PB\\TXT\\NEWHEAD.TXT")
+      .Name(&S::NewfilesFooterFileName, "C:\\PB\\TXT\\NEWFOOT.TXT")
+      .Name(&S::AnsiHeaderFileName, "C:\\PB\\TXT\\STATHEAD.ANS")
+      .Name(&S::AnsiFooterFileName, "C:\\PB\\TXT\\STATFOOT.ANS")
+      .Name(&S::FreqlistFileName, "FDFREQ.LST");
   for (std::size_t i = 0; i < plan.size(); ++i) {
-    const std::size_t area = i + 1;  // 1-based record number
+    const auto area = static_cast<std::uint16_t>(i + 1);  // 1-based record number
     if (plan[i].name.empty() || !plan[i].included) continue;
-    cfg[sizeof(S) + area / 8] = static_cast<std::uint8_t>(cfg[sizeof(S) + area / 8] | (0x80 >> (area % 8)));
+    cfg.Include(area);
   }
-  return cfg;
+  return cfg.Bytes();
 }
 
-std::vector<std::uint8_t> FileCfg(const std::vector<AreaPlan>& plan) {
-  using R = common::FileAreaRecord;
-  std::vector<std::uint8_t> bytes(plan.size() * sizeof(R), 0);
-  for (std::size_t i = 0; i < plan.size(); ++i) {
-    const std::size_t at = i * sizeof(R);
-    const AreaPlan& a = plan[i];
-    PutText(bytes, at + offsetof(R, Name), 80, a.name);
-    PutText(bytes, at + offsetof(R, ListingPath), 80, a.name.empty() ? "" : a.dosDir + "\\FILES.BBS");
-    PutText(bytes, at + offsetof(R, FilePath), 80, a.dosDir);
-    bytes[at + offsetof(R, SizeDateInListing)] = a.diskFormat ? 0 : 1;
+std::string FileCfg(const std::vector<AreaPlan>& plan) {
+  std::vector<board_files::Area> areas;
+  areas.reserve(plan.size());
+  for (const AreaPlan& a : plan) {
+    board_files::Area area;
+    area.name = a.name;
+    area.listingPath = a.name.empty() ? "" : a.dosDir + "\\FILES.BBS";
+    area.filePath = a.dosDir;
+    area.sizeDateInListing = a.diskFormat ? 0 : 1;
+    areas.push_back(std::move(area));
   }
-  return bytes;
+  return board_files::FileCfg(areas);
 }
 
 void WriteProBoardFiles(const fs::path& root, const std::vector<AreaPlan>& plan) {
@@ -516,25 +505,22 @@ void WriteProBoardFiles(const fs::path& root, const std::vector<AreaPlan>& plan)
   fs::create_directories(pb / "USERS");
   fs::create_directories(pb / "TXT");
 
-  std::vector<std::uint8_t> timelog(400, 0);
-  PutLe(timelog, 0, 1461, 2);     // on-line days
-  PutLe(timelog, 341, 48213, 4);  // system calls
-  WriteBinary(pb / "TIMELOG.PRO", timelog);
-
-  std::vector<std::uint8_t> config(3000, 0);
-  PutText(config, 239, 61, "C:\\PB\\USERS");
-  PutText(config, 1354, 36, "The Lorvane Sample BBS");
-  WriteBinary(pb / "CONFIG.PRO", config);
+  WriteBinary(pb / common::proboard::kTimeLogName, board_files::TimeLog(1461, 48213));
+  WriteBinary(pb / common::proboard::kConfigName,
+              board_files::Config("C:\\PB\\USERS", "The Lorvane Sample BBS", 3000));
 
   static constexpr const char* kUsers[] = {"Lorvane Sample Sysop", "Ada Brenner", "Jan de Vries", "Mika Laine",
                                            "Rosa Quint", "Tomas Ek", "Bea Lindqvist", "Karl-Heinz M\x81ller"};
-  const int users = 37;  // only the count of 711-byte records is read
-  std::vector<std::uint8_t> userFile(std::size_t(users) * 711, 0);
-  for (int u = 0; u < users; ++u)
-    PutText(userFile, std::size_t(u) * 711, 36, std::string(kUsers[u % 8]) + (u >= 8 ? " " + Num(std::uint64_t(u)) : ""));
-  WriteBinary(pb / "USERS" / "USERSPB.BBS", userFile);
+  const int users = 37;  // only the count of records is read; each begins with a 36-byte name
+  constexpr std::size_t kRecord = common::proboard::kUserRecordSize;
+  std::string userFile = board_files::Users(users);
+  for (int u = 0; u < users; ++u) {
+    std::string name = std::string(kUsers[u % 8]) + (u >= 8 ? " " + Num(std::uint64_t(u)) : "");
+    userFile.replace(std::size_t(u) * kRecord, name.size(), name);
+  }
+  WriteBinary(pb / "USERS" / common::proboard::kUsersName, userFile);
 
-  WriteBinary(pb / "FILECFG.PRO", FileCfg(plan));
+  WriteBinary(pb / common::kFileCfgName, FileCfg(plan));
 
   const std::string bar(60, '\xCD');
   std::string title = "  All files of The Lorvane Sample BBS, +1 555 0199, 24h";

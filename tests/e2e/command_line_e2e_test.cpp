@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "common/setup_settings.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tools/board_files.h"
 
 namespace {
 
@@ -34,17 +36,12 @@ Snapshot Take(const fs::path& root) {
 class ReadyBoard {
  public:
   ReadyBoard() {
-    std::string cfg(9006, '\0');
-    cfg[0] = 7;
-    cfg.replace(1, 7, "ALL.TXT");
-    root_.Write("work/SETUP.CFG", cfg);
-    std::string config(1390, '\0');
-    const std::string userDir = (root_ / "pb").string();
-    config.replace(239, userDir.size(), userDir);
-    root_.Write("pb/TIMELOG.PRO", std::string(345, '\0'));
-    root_.Write("pb/CONFIG.PRO", config);
+    root_.Write("work/SETUP.CFG",
+                board_files::SetupCfg().Name(&common::SetupSettings::AllfilesFileName, "ALL.TXT").Bytes());
+    root_.Write("pb/TIMELOG.PRO", board_files::TimeLog(0, 0));
+    root_.Write("pb/CONFIG.PRO", board_files::Config((root_ / "pb").string(), ""));
     root_.Write("pb/USERSPB.BBS", "");
-    root_.Write("pb/FILECFG.PRO", std::string("Games") + std::string(261, '\0'));
+    root_.Write("pb/FILECFG.PRO", board_files::AreaRecord({"Games", "", "", 0, 0}));
   }
   const fs::path& root() const { return root_.path(); }
 

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "common/setup_settings.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tools/board_files.h"
 
 namespace {
 
@@ -23,15 +25,21 @@ namespace fs = std::filesystem;
 const std::string kErrorMark = "\n\xE2\x96\xA0 ERROR : ";  // the transcript's CP437 0xFE
 const std::string kClosing = "Thank you for using ";
 
-// SETUP.CFG offsets of the name fields a case sets.
-constexpr std::size_t kAllfiles = 0, kNewfiles = 81, kAnsi = 166, kAllHeader = 247, kFreq = 733;
+// The name fields of SETUP.CFG a case sets.
+using Field = board_files::SetupCfg::Field;
+constexpr Field kAllfiles = &common::SetupSettings::AllfilesFileName,
+                kNewfiles = &common::SetupSettings::NewfilesFileName,
+                kAnsi = &common::SetupSettings::AnsiFileName,
+                kAllHeader = &common::SetupSettings::AllfilesHeaderFileName,
+                kFreq = &common::SetupSettings::FreqlistFileName;
 
-std::string Cfg(const std::vector<std::pair<std::size_t, std::string>>& names, std::size_t size = 9006) {
-  std::string bytes(size, '\0');
-  for (const auto& [offset, text] : names) {
-    bytes[offset] = static_cast<char>(text.size());
-    bytes.replace(offset + 1, text.size(), text);
-  }
+// SETUP.CFG with these names, cut or lengthened with NUL bytes to size.
+std::string Cfg(const std::vector<std::pair<Field, std::string>>& names,
+                std::size_t size = common::kSetupCfgSize) {
+  board_files::SetupCfg cfg;
+  for (const auto& [field, text] : names) cfg.Name(field, text);
+  std::string bytes = cfg.Bytes();
+  bytes.resize(size, '\0');
   return bytes;
 }
 
@@ -40,12 +48,8 @@ class Board {
  public:
   Board() {
     fs::create_directories(work());
-    std::string config(1390, '\0');
-    const std::string userDir = pb().string();
-    config.replace(239, userDir.size(), userDir);
-    config.replace(1354, 8, "EXIT BBS");
-    root_.Write("pb/TIMELOG.PRO", std::string(345, '\0'));
-    root_.Write("pb/CONFIG.PRO", config);
+    root_.Write("pb/TIMELOG.PRO", board_files::TimeLog(0, 0));
+    root_.Write("pb/CONFIG.PRO", board_files::Config(pb().string(), "EXIT BBS"));
     root_.Write("pb/USERSPB.BBS", "");
     root_.Write("pb/FILECFG.PRO", "");
   }
@@ -78,7 +82,7 @@ std::string WithRoot(std::string text, const Board& b) {
 }
 
 TEST(ExitCodes, EveryEndOfBothPrograms) {
-  const auto cfg = [](std::vector<std::pair<std::size_t, std::string>> names) {
+  const auto cfg = [](std::vector<std::pair<Field, std::string>> names) {
     return [names](const Board& b) { b.Setup(Cfg(names)); };
   };
   const auto none = [](const Board&) {};

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "common/setup_settings.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tools/board_files.h"
 
 namespace export_test {
 
@@ -30,31 +32,18 @@ struct AreaRecord {
 
 // SETUP.CFG: the Allfiles and Newfiles names, the window's days, the areas included.
 inline std::string SetupCfg(std::uint32_t days, const std::vector<unsigned>& included) {
-  std::string bytes(9006, '\0');
-  auto name = [&bytes](std::size_t offset, const std::string& text) {
-    bytes[offset] = static_cast<char>(text.size());
-    bytes.replace(offset + 1, text.size(), text);
-  };
-  name(0, "ALLFILES.TXT");
-  name(81, "NEWFILES.TXT");
-  for (int i = 0; i < 4; ++i) bytes[162 + static_cast<std::size_t>(i)] = static_cast<char>(days >> (8 * i));
-  for (unsigned area : included) {
-    bytes[814 + area / 8] = static_cast<char>(bytes[814 + area / 8] | (0x80 >> (area % 8)));
-  }
-  return bytes;
+  board_files::SetupCfg cfg;
+  cfg.Name(&common::SetupSettings::AllfilesFileName, "ALLFILES.TXT")
+      .Name(&common::SetupSettings::NewfilesFileName, "NEWFILES.TXT")
+      .Days(static_cast<std::int32_t>(days));
+  for (unsigned area : included) cfg.Include(static_cast<std::uint16_t>(area));
+  return cfg.Bytes();
 }
 
 inline std::string FileCfg(const std::vector<AreaRecord>& areas) {
-  std::string out;
-  for (const AreaRecord& a : areas) {
-    std::string rec(266, '\0');
-    rec.replace(0, a.name.size(), a.name);
-    rec.replace(80, a.listing.size(), a.listing);
-    rec.replace(160, a.filePath.size(), a.filePath);
-    rec[246] = static_cast<char>(a.sizeDateInListing);
-    out += rec;
-  }
-  return out;
+  std::vector<board_files::Area> records;
+  for (const AreaRecord& a : areas) records.push_back({a.name, a.listing, a.filePath, a.sizeDateInListing, 0});
+  return board_files::FileCfg(records);
 }
 
 // The board lives in drive_c/pb (C:\PB); the run's folder is work/.
@@ -66,16 +55,9 @@ class Board {
   fs::path driveC() const { return root_ / "drive_c"; }
 
   void ProBoard(const std::string& system, std::int16_t onlineDays, std::int32_t calls, std::size_t users) {
-    std::string timelog(345, '\0');
-    timelog[0] = static_cast<char>(onlineDays & 0xFF);
-    timelog[1] = static_cast<char>((onlineDays >> 8) & 0xFF);
-    for (int i = 0; i < 4; ++i) timelog[341 + static_cast<std::size_t>(i)] = static_cast<char>(calls >> (8 * i));
-    std::string config(1390, '\0');
-    config.replace(239, 5, "C:\\PB");
-    config.replace(1354, system.size(), system);
-    Write("drive_c/pb/TIMELOG.PRO", timelog);
-    Write("drive_c/pb/CONFIG.PRO", config);
-    Write("drive_c/pb/USERSPB.BBS", std::string(users * 711, 'u'));  // 711 bytes a user
+    Write("drive_c/pb/TIMELOG.PRO", board_files::TimeLog(onlineDays, calls));
+    Write("drive_c/pb/CONFIG.PRO", board_files::Config("C:\\PB", system));
+    Write("drive_c/pb/USERSPB.BBS", board_files::Users(users, 'u'));
   }
   void Areas(const std::vector<AreaRecord>& areas) { Write("drive_c/pb/FILECFG.PRO", FileCfg(areas)); }
   void Setup(std::uint32_t days, const std::vector<unsigned>& included) {

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "common/setup_settings.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tools/board_files.h"
 
 namespace {
 
@@ -152,45 +154,21 @@ struct Area {
   std::uint8_t sizeDateInListing;
 };
 
-// SETUP.CFG offsets.
-constexpr std::size_t kAllfiles = 0, kNewfiles = 81, kDays = 162, kAnsi = 166, kAllHeader = 247, kAllFooter = 328,
-                      kNewHeader = 409, kNewFooter = 490, kAnsiHeader = 571, kAnsiFooter = 652, kFreq = 733;
-
-class SetupCfg {
- public:
-  SetupCfg() : bytes_(9006, '\0') {}
-  SetupCfg& Name(std::size_t offset, const std::string& text) {
-    bytes_[offset] = static_cast<char>(text.size());
-    bytes_.replace(offset + 1, text.size(), text);
-    return *this;
-  }
-  SetupCfg& Days(std::uint32_t days) {
-    for (int i = 0; i < 4; ++i) bytes_[kDays + static_cast<std::size_t>(i)] = static_cast<char>(days >> (8 * i));
-    return *this;
-  }
-  SetupCfg& Include(unsigned area) {
-    bytes_[814 + area / 8] = static_cast<char>(bytes_[814 + area / 8] | (0x80 >> (area % 8)));
-    return *this;
-  }
-  const std::string& bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
-};
+using SetupCfg = board_files::SetupCfg;
+using S = common::SetupSettings;
+constexpr SetupCfg::Field kAllfiles = &S::AllfilesFileName, kNewfiles = &S::NewfilesFileName,
+                          kAnsi = &S::AnsiFileName, kAllHeader = &S::AllfilesHeaderFileName,
+                          kAllFooter = &S::AllfilesFooterFileName, kNewHeader = &S::NewfilesHeaderFileName,
+                          kNewFooter = &S::NewfilesFooterFileName, kAnsiHeader = &S::AnsiHeaderFileName,
+                          kAnsiFooter = &S::AnsiFooterFileName, kFreq = &S::FreqlistFileName;
 
 std::string FileCfg(const std::vector<Area>& areas) {
-  std::string out;
+  std::vector<board_files::Area> records;
   for (const Area& a : areas) {
-    std::string rec(266, '\0');
-    rec.replace(0, a.name.size(), a.name);
-    rec.replace(80, a.listing.size(), a.listing);
-    rec.replace(160, a.filePath.size(), a.filePath);
-    rec[246] = static_cast<char>(a.sizeDateInListing);
-    rec[240] = '\x7F';  // bytes that are not read
-    rec[250] = '\x01';
-    out += rec;
+    // The bytes that are not read hold something.
+    records.push_back({a.name, a.listing, a.filePath, a.sizeDateInListing, 0x7F});
   }
-  return out;
+  return board_files::FileCfg(records);
 }
 
 // A ProBoard system in drive_c/pb, which the board's DOS paths reach as C:\PB; the
@@ -203,19 +181,12 @@ class Board {
   fs::path driveC() const { return root_ / "drive_c"; }
 
   void ProBoard(const std::string& system, std::int16_t onlineDays, std::int32_t calls, std::size_t userBytes) {
-    std::string timelog(345, '\0');
-    timelog[0] = static_cast<char>(onlineDays & 0xFF);
-    timelog[1] = static_cast<char>((onlineDays >> 8) & 0xFF);
-    for (int i = 0; i < 4; ++i) timelog[341 + static_cast<std::size_t>(i)] = static_cast<char>(calls >> (8 * i));
-    std::string config(1390, '\0');
-    config.replace(239, 5, "C:\\PB");
-    config.replace(1354, system.size(), system);
-    Write("drive_c/pb/TIMELOG.PRO", timelog);
-    Write("drive_c/pb/CONFIG.PRO", config);
+    Write("drive_c/pb/TIMELOG.PRO", board_files::TimeLog(onlineDays, calls));
+    Write("drive_c/pb/CONFIG.PRO", board_files::Config("C:\\PB", system));
     Write("drive_c/pb/USERSPB.BBS", std::string(userBytes, 'u'));
   }
   void Areas(const std::vector<Area>& areas) { Write("drive_c/pb/FILECFG.PRO", FileCfg(areas)); }
-  void Setup(const SetupCfg& cfg) { Write("work/SETUP.CFG", cfg.bytes()); }
+  void Setup(const SetupCfg& cfg) { Write("work/SETUP.CFG", cfg.Bytes()); }
 
   fs::path Write(const std::string& relative, const std::string& bytes) const { return root_.Write(relative, bytes); }
   // A file of `size` bytes (sparse) last changed at the given UTC time (the runs use TZ=UTC).

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/setup_settings.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tmux_session.h"
+#include "tools/board_files.h"
 
 namespace {
 
@@ -91,11 +93,7 @@ const std::string kDouble = "\xE2\x95\x90";  // 0xCD
 const std::string kGamma = "\xCE\x93";  // 0xE2
 
 std::string RecordOf(const std::string& name, const std::string& listing) {
-  std::string rec(266, '\0');
-  rec.replace(0, name.size(), name);
-  rec.replace(80, listing.size(), listing);
-  rec[246] = 1;
-  return rec;
+  return board_files::AreaRecord({name, listing, "", 1, 0});
 }
 
 TEST(LiveScreen, RunInATerminalLeavesTheFramedScreenAndThePromptBelowIt) {
@@ -105,21 +103,16 @@ TEST(LiveScreen, RunInATerminalLeavesTheFramedScreenAndThePromptBelowIt) {
   TempDir dir;
   const fs::path pb = dir / "pb";
   const fs::path work = dir / "work";
-  std::string cfg(9006, '\0');
-  const auto name = [&](std::size_t offset, const std::string& text) {
-    cfg[offset] = static_cast<char>(text.size());
-    cfg.replace(offset + 1, text.size(), text);
-  };
-  name(0, "ALL.TXT");
-  name(166, "STATS.ANS");
-  name(733, "FREQ.LST");
-  cfg[814] = '\x60';  // areas 1 and 2
-  dir.Write("work/SETUP.CFG", cfg);
-  std::string config(1390, '\0');
-  config.replace(239, pb.string().size(), pb.string());
-  config.replace(1354, 9, "Live Wire");
-  dir.Write("pb/TIMELOG.PRO", std::string(345, '\0'));
-  dir.Write("pb/CONFIG.PRO", config);
+  using S = common::SetupSettings;
+  dir.Write("work/SETUP.CFG", board_files::SetupCfg()
+                                  .Name(&S::AllfilesFileName, "ALL.TXT")
+                                  .Name(&S::AnsiFileName, "STATS.ANS")
+                                  .Name(&S::FreqlistFileName, "FREQ.LST")
+                                  .Include(1)
+                                  .Include(2)
+                                  .Bytes());
+  dir.Write("pb/TIMELOG.PRO", board_files::TimeLog(0, 0));
+  dir.Write("pb/CONFIG.PRO", board_files::Config(pb.string(), "Live Wire"));
   dir.Write("pb/USERSPB.BBS", "");
   dir.Write("pb/FILECFG.PRO", RecordOf("Games", (pb / "GAMES.BBS").string()) +
                                   RecordOf("Utilities", (pb / "UTIL.BBS").string()));

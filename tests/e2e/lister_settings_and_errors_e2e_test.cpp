@@ -14,6 +14,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tmux_session.h"
+#include "tools/board_files.h"
 
 namespace {
 
@@ -55,12 +56,8 @@ class LorvaneRun : public ::testing::Test {
   LorvaneRun() {
     fs::create_directories(work());
     // The smallest ProBoard directory that lets a run get past ProBoard's files.
-    std::string config(1390, '\0');
-    std::string userDir = pb().string();
-    config.replace(239, userDir.size(), userDir);
-    config.replace(1354, 9, "SPINE BBS");
-    dir_.Write("pb/TIMELOG.PRO", std::string(345, '\0'));
-    dir_.Write("pb/CONFIG.PRO", config);
+    dir_.Write("pb/TIMELOG.PRO", board_files::TimeLog(0, 0));
+    dir_.Write("pb/CONFIG.PRO", board_files::Config(pb().string(), "SPINE BBS"));
     dir_.Write("pb/USERSPB.BBS", "");
     dir_.Write("pb/FILECFG.PRO", "");
   }

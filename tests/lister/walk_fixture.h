@@ -2,7 +2,6 @@
 // A run for the log, ProBoard-data, area-walk and request-list tests: a temporary folder
 // that is the current directory and drive C: (LORVANE_DRIVE_C), ProBoard in C:\PB, the
 // lists in the folder, a fixed clock and a headless console.
-#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -10,25 +9,17 @@
 
 #include "tests/support/lister_run.h"
 #include "tests/support/run_end_capture.h"
+#include "tools/board_files.h"
 
 namespace walk_test {
 
 using testing_support::ExpectRunEnd;
 
-// One 266-byte FILECFG.PRO record; the bytes that are not read hold noise.
+// One FILECFG.PRO record; the bytes that are not read hold noise.
 inline std::string AreaRecord(std::string_view name, std::string_view listing,
                               std::string_view filePath, std::uint8_t sizeDateInListing = 1) {
-  std::string record(266, '\xAA');
-  auto put = [&record](std::size_t offset, std::string_view text) {
-    std::string field(80, '\0');
-    field.replace(0, std::min<std::size_t>(text.size(), 80), text.substr(0, 80));
-    record.replace(offset, 80, field);
-  };
-  put(0, name);
-  put(80, listing);
-  put(160, filePath);
-  record[246] = static_cast<char>(sizeDateInListing);
-  return record;
+  return board_files::AreaRecord(
+      {std::string(name), std::string(listing), std::string(filePath), sizeDateInListing, 0xAA});
 }
 
 // The start of a FatalError line in the UTF-8 transcript (0xFE is U+25A0).

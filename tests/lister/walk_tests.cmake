@@ -8,5 +8,5 @@ add_executable(lister_walk_tests
   ${CMAKE_CURRENT_LIST_DIR}/file_base_report_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/duplicate_check_test.cpp
 )
-target_link_libraries(lister_walk_tests PRIVATE lorvane_lister lorvane_test_support GTest::gtest_main)
+target_link_libraries(lister_walk_tests PRIVATE lorvane_lister lorvane_board_files lorvane_test_support GTest::gtest_main)
 gtest_discover_tests(lister_walk_tests)

@@ -10,28 +10,27 @@
 #include <vector>
 
 #include "common/setup_settings.h"
+#include "tools/board_files.h"
 
 namespace setup_test {
 
 // FILECFG.PRO bytes: one 266-byte record per name, the name NUL-terminated when shorter
 // than its 80 bytes, other fields filled with a marker so a reader that looks elsewhere shows.
 inline std::string FileCfg(const std::vector<std::string>& names) {
-  std::string bytes;
-  for (const std::string& name : names) {
-    std::string record(266, 'q');
-    std::string field = name.substr(0, 80);
-    field.resize(80, '\0');
-    record.replace(0, 80, field);
-    bytes += record;
-  }
-  return bytes;
+  const std::string marker(80, 'q');
+  std::vector<board_files::Area> areas;
+  for (const std::string& name : names) areas.push_back({name, marker, marker, 'q', 'q'});
+  return board_files::FileCfg(areas);
 }
 
+// The area bits of a SETUP.CFG image, after its 814 bytes of settings.
+inline constexpr std::size_t kIncludeBits = sizeof(common::SetupSettings);
 inline void SetBit(std::string& cfg, unsigned area) {
-  cfg[814 + area / 8] = static_cast<char>(static_cast<unsigned char>(cfg[814 + area / 8]) | (0x80u >> (area % 8)));
+  cfg[kIncludeBits + area / 8] =
+      static_cast<char>(static_cast<unsigned char>(cfg[kIncludeBits + area / 8]) | (0x80u >> (area % 8)));
 }
 inline bool BitOf(const std::string& cfg, unsigned area) {
-  return (static_cast<unsigned char>(cfg[814 + area / 8]) & (0x80u >> (area % 8))) != 0;
+  return (static_cast<unsigned char>(cfg[kIncludeBits + area / 8]) & (0x80u >> (area % 8))) != 0;
 }
 inline std::vector<unsigned> BitsOf(const std::string& cfg) {
   std::vector<unsigned> areas;
