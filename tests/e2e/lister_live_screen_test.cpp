@@ -1,6 +1,9 @@
 // The built Lorvane in a real terminal: a shell in tmux starts it, and the screen it
 // leaves is read back with capture-pane, glyphs and colours, cell by cell.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstring>
 
 #include <chrono>
 #include <cstdlib>
@@ -231,5 +234,97 @@ TEST(LiveScreen, RunInATerminalLeavesTheFramedScreenAndThePromptBelowIt) {
   expectRun(25, 32, 44, 4, 7, "closing line's program name");
   expectRun(25, 45, 66, 0, 7, "closing line");
 }
+
+// A signal in the middle of a live run: the terminal is given back as at a normal end
+// (colours reset, cursor shown, below the screen), one plain line says so, and the exit code
+// is 128 + the signal. The terminal's output is held (Ctrl-S) while the run starts, so the
+// run is still drawing when the signal comes.
+class LiveSignal : public ::testing::TestWithParam<int> {};
+
+// Whether the process has a handler for the signal, by the SigCgt mask of /proc.
+bool Catches(pid_t pid, int signal) {
+  const std::string status = TempDir::Read("/proc/" + std::to_string(pid) + "/status");
+  const std::size_t at = status.find("SigCgt:\t");
+  if (at == std::string::npos) return false;
+  const unsigned long long mask = std::stoull(status.substr(at + 8, 16), nullptr, 16);
+  return (mask >> (signal - 1)) & 1;
+}
+
+TEST_P(LiveSignal, GivesTheTerminalBackBelowTheScreenWithOneLine) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  const int signal = GetParam();
+  TempDir dir;
+  const fs::path pb = dir / "pb";
+  const fs::path work = dir / "work";
+  // Enough areas that their progress lines fill what the terminal takes while held.
+  constexpr int kAreas = 3000;
+  std::string cfg(9006, '\0');
+  cfg[0] = 7;
+  cfg.replace(1, 7, "ALL.TXT");
+  for (int area = 1; area <= kAreas; ++area) {
+    cfg[814 + static_cast<std::size_t>(area / 8)] |= static_cast<char>(0x80 >> (area % 8));
+  }
+  dir.Write("work/SETUP.CFG", cfg);
+  std::string config(1390, '\0');
+  config.replace(239, pb.string().size(), pb.string());
+  config.replace(1354, 9, "Live Wire");
+  dir.Write("pb/TIMELOG.PRO", std::string(345, '\0'));
+  dir.Write("pb/CONFIG.PRO", config);
+  dir.Write("pb/USERSPB.BBS", "");
+  std::string areas;
+  for (int area = 1; area <= kAreas; ++area) {
+    areas += RecordOf("Area " + std::to_string(area), (pb / "GAMES.BBS").string());
+  }
+  dir.Write("pb/FILECFG.PRO", areas);
+  dir.Write("pb/GAMES.BBS", "DOOM.ZIP 2300000 12-20-26 Shareware episode\r\n");
+  const std::string oldList = "the last complete list\r\n";
+  dir.Write("work/ALL.TXT", oldList);
+
+  const fs::path exitFile = dir / "exit";
+  const fs::path pidFile = dir / "pid";
+  const std::string program = "env TZ=UTC ASAN_OPTIONS=detect_leaks=0 PROBOARD=" + ShellQuote(pb.string()) + " " +
+                              ShellQuote(LORVANE_BINARY);
+  const std::string command = "cd " + ShellQuote(work.string()) + " && sh -c " +
+                              ShellQuote("echo $$ > " + ShellQuote(pidFile.string()) + "; exec " + program) +
+                              "; echo $? > " + ShellQuote(exitFile.string());
+
+  constexpr int kTerminalRows = kRows + 1;  // the interrupted line and the prompt below the screen
+  TmuxSession term(kTerminalRows, std::chrono::seconds(60));
+  term.Start("env -i PATH=/usr/bin:/bin HOME=" + ShellQuote(dir.path().string()) + " PS1='e2e$ ' " +
+             testing_support::kTmuxTerminalEnv + " /bin/sh");
+  ASSERT_TRUE(term.Poll([&] { return term.Rows()[0].rfind("e2e$", 0) == 0; })) << "no shell prompt";
+  term.Type("stty ixon");
+  term.Keys("Enter");
+  term.Type(command);
+  term.Keys("C-s");
+  term.Keys("Enter");
+  // Signalled once it catches the signal (its handler is in place), whether it is still
+  // drawing or already waits for the held terminal.
+  ASSERT_TRUE(term.Poll([&] { return !TempDir::Read(pidFile).empty(); })) << "the run did not start\n" << term.Screen();
+  const pid_t pid = std::stoi(TempDir::Read(pidFile));
+  ASSERT_TRUE(term.Poll([&] { return Catches(pid, signal); })) << "no handler for the signal\n" << term.Screen();
+  ASSERT_EQ(::kill(pid, signal), 0);
+  term.Keys("C-q");
+  ASSERT_TRUE(term.Poll([&] { return fs::exists(exitFile) && !TempDir::Read(exitFile).empty(); }))
+      << "Lorvane did not end\n" << term.Screen();
+  EXPECT_EQ(TempDir::Read(exitFile), std::to_string(128 + signal) + "\n");
+
+  ASSERT_TRUE(term.Poll([&] { return term.Rows()[kTerminalRows - 1].rfind("e2e$", 0) == 0; })) << term.Screen();
+  const std::vector<std::string> rows = term.Rows();
+  EXPECT_EQ(rows[kRows - 1], "Lorvane: interrupted") << term.Screen();
+  EXPECT_EQ(term.Format("#{cursor_flag}"), "1");
+  const std::vector<std::vector<Cell>> cells = ParseColoured(term.ColouredScreen());
+  ASSERT_GE(cells.size(), static_cast<std::size_t>(kTerminalRows));
+  for (int row = kRows; row <= kTerminalRows; ++row) {
+    for (const Cell& cell : cells[static_cast<std::size_t>(row - 1)]) {
+      EXPECT_TRUE(cell.fg == -1 && cell.bg == -1) << "row " << row << " keeps the run's colours";
+    }
+  }
+  EXPECT_EQ(TempDir::Read(work / "ALL.TXT"), oldList);
+  EXPECT_FALSE(fs::exists(work / ".ALL.TXT.partial"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySignal, LiveSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const auto& param) { return std::string(sigabbrev_np(param.param)); });
 
 }  // namespace
