@@ -21,16 +21,16 @@ class CfgFiles {
   CfgFiles(const CfgFiles&) = delete;
   CfgFiles& operator=(const CfgFiles&) = delete;
 
-  virtual int OpenRead(std::string_view dosName);
-  virtual int Read(void* buffer, std::size_t count);
-  virtual int CloseRead();
+  [[nodiscard]] virtual int OpenRead(std::string_view dosName);
+  [[nodiscard]] virtual int Read(void* buffer, std::size_t count);
+  [[nodiscard]] virtual int CloseRead();
 
   // The new file is written aside (see dos::ReplacingOutput) and CloseWrite puts it in place
   // of the old one; Discard drops it, best effort, and the old file stays.
-  virtual int Create(std::string_view dosName);
-  virtual int Write(const void* buffer, std::size_t count);
-  virtual int Flush();
-  virtual int CloseWrite();
+  [[nodiscard]] virtual int Create(std::string_view dosName);
+  [[nodiscard]] virtual int Write(const void* buffer, std::size_t count);
+  [[nodiscard]] virtual int Flush();
+  [[nodiscard]] virtual int CloseWrite();
   virtual void Discard();
 
  protected:

@@ -29,7 +29,7 @@ void BinaryFile::Reset() {
 }
 
 int BinaryFile::OpenRead(PathResolver& paths, std::string_view dosPath) {
-  if (IsOpen()) Close();
+  if (IsOpen()) static_cast<void>(Close());  // the file in use before is done with
   std::string host;
   FileStatus status;
   if (int err = paths.ResolveExisting(dosPath, host, status)) return err;
@@ -61,7 +61,7 @@ int BinaryFile::OpenForReading() {
 }
 
 int BinaryFile::Create(PathResolver& paths, std::string_view dosPath) {
-  if (IsOpen()) Close();
+  if (IsOpen()) static_cast<void>(Close());  // the file in use before is done with
   int fd = -1;
   if (int err = output_.Open(paths, dosPath, ReplacingOutput::Durability::kSynced, fd)) {
     return err;

@@ -22,25 +22,25 @@ class BinaryFile {
   // Existing plain file, read only. A file that cannot be read (permissions, no descriptor
   // left, a FIFO, socket, device or folder: 5) fails here, so "can be opened" means what it
   // says for FileExists and the disk look-ups.
-  int OpenRead(PathResolver& paths, std::string_view dosPath);
+  [[nodiscard]] int OpenRead(PathResolver& paths, std::string_view dosPath);
   // Created or emptied, write only; the old file stays whole until Close, whose rename
   // reaches the disk (see ReplacingOutput).
-  int Create(PathResolver& paths, std::string_view dosPath);
+  [[nodiscard]] int Create(PathResolver& paths, std::string_view dosPath);
   bool IsOpen() const { return mode_ != Mode::kClosed; }
 
-  int Read(void* buffer, std::size_t count);  // 100 when fewer than count bytes arrive
-  int Write(const void* buffer, std::size_t count);  // 101 when the disk takes fewer
-  int Seek(std::uint64_t position);
-  int Size(std::uint64_t& size);
-  int AtEnd(bool& atEnd);  // position at or past the size
-  int ModificationTime(LocalDateTime& when);  // last-modification time, local
-  int Flush();  // fsync
-  int Close();  // a created file then takes the place of the old one
+  [[nodiscard]] int Read(void* buffer, std::size_t count);  // 100 when fewer than count bytes arrive
+  [[nodiscard]] int Write(const void* buffer, std::size_t count);  // 101 when the disk takes fewer
+  [[nodiscard]] int Seek(std::uint64_t position);
+  [[nodiscard]] int Size(std::uint64_t& size);
+  [[nodiscard]] int AtEnd(bool& atEnd);  // position at or past the size
+  [[nodiscard]] int ModificationTime(LocalDateTime& when);  // last-modification time, local
+  [[nodiscard]] int Flush();  // fsync
+  [[nodiscard]] int Close();  // a created file then takes the place of the old one
   void Discard();  // closes; a created file is dropped and the old one stays, where it can
 
  private:
   enum class Mode { kClosed, kRead, kWrite };
-  int OpenForReading();
+  [[nodiscard]] int OpenForReading();
   void Reset();
 
   Mode mode_ = Mode::kClosed;

@@ -18,7 +18,7 @@ class FolderLock {
 
   // 0 when this process holds the lock, kHeldElsewhere when another does, or the DOS error
   // of opening the file. A file system without locks counts as locked by this process.
-  int TryLock(PathResolver& paths, std::string_view dosPath);
+  [[nodiscard]] int TryLock(PathResolver& paths, std::string_view dosPath);
 
  private:
   int fd_ = -1;

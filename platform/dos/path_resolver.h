@@ -53,23 +53,23 @@ class PathResolver {
   // Host path of an existing file or directory. Returns 0, or 2 when the last component is
   // absent, 3 when a directory component is missing or is not a directory (or the drive is
   // unmapped).
-  int ResolveExisting(std::string_view dosPath, std::string& hostPath);
-  int ResolveExisting(std::string_view dosPath, std::string& hostPath, FileStatus& status);
+  [[nodiscard]] int ResolveExisting(std::string_view dosPath, std::string& hostPath);
+  [[nodiscard]] int ResolveExisting(std::string_view dosPath, std::string& hostPath, FileStatus& status);
 
   // Host path at which to create a file: the directories must exist (else 3); a last
   // component that matches an existing entry case-insensitively resolves to that entry,
   // otherwise to the name as written.
-  int ResolveForCreate(std::string_view dosPath, std::string& hostPath);
+  [[nodiscard]] int ResolveForCreate(std::string_view dosPath, std::string& hostPath);
 
   // Tells the cache that hostPath now exists (after a create), so later look-ups see it.
   void NoteCreated(const std::string& hostPath);
 
   // ResolveExisting and open(2) in one: an exact name costs just the open. flags are
   // open(2)'s (O_CLOEXEC is added); fd is set on success.
-  int OpenExisting(std::string_view dosPath, int flags, int& fd);
+  [[nodiscard]] int OpenExisting(std::string_view dosPath, int flags, int& fd);
   // ResolveForCreate and open(2): an existing entry (exact or case-insensitive match) is
   // opened with flags | O_TRUNC, a new one created with the name as written.
-  int OpenForCreate(std::string_view dosPath, int flags, int& fd);
+  [[nodiscard]] int OpenForCreate(std::string_view dosPath, int flags, int& fd);
 
   // The regular files (a symbolic link counts as what it points to) of the folder dosDir
   // names, resolved as the look-ups resolve a folder, taken from the same cached scan, so a

@@ -6,16 +6,16 @@
 namespace dos::posix_io {
 
 // 0, or 100 when the file ends before count bytes, or the error of the failing read.
-int ReadFull(int fd, void* buffer, std::size_t count, std::size_t& got);
+[[nodiscard]] int ReadFull(int fd, void* buffer, std::size_t count, std::size_t& got);
 // As many bytes as read() gives in one call (retrying EINTR); 0 at the end of the file.
-int ReadSome(int fd, void* buffer, std::size_t count, std::size_t& got);
+[[nodiscard]] int ReadSome(int fd, void* buffer, std::size_t count, std::size_t& got);
 // 0, or 101 when the disk takes fewer bytes; bytes the disk took stay written.
-int WriteAll(int fd, const void* buffer, std::size_t count);
+[[nodiscard]] int WriteAll(int fd, const void* buffer, std::size_t count);
 
-int ReadError(int err);
-int WriteError(int err);
+[[nodiscard]] int ReadError(int err);
+[[nodiscard]] int WriteError(int err);
 
 // 0 or the DOS error of close().
-int CloseFd(int fd);
+[[nodiscard]] int CloseFd(int fd);
 
 }  // namespace dos::posix_io

@@ -99,7 +99,8 @@ void RemovePendingTemporaries() {
   }
 }
 
-ReplacingOutput::~ReplacingOutput() { Commit(); }
+// A destructor has no one to tell of a failure; owners that care call Commit themselves.
+ReplacingOutput::~ReplacingOutput() { static_cast<void>(Commit()); }
 
 int ReplacingOutput::Open(PathResolver& paths, std::string_view dosPath, Durability durability,
                           int& fd) {

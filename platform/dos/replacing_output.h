@@ -28,10 +28,10 @@ class ReplacingOutput {
   ReplacingOutput& operator=(const ReplacingOutput&) = delete;
 
   // fd is open for writing at position 0 of an empty file. Returns 0 or a DOS error.
-  int Open(PathResolver& paths, std::string_view dosPath, Durability durability, int& fd);
+  [[nodiscard]] int Open(PathResolver& paths, std::string_view dosPath, Durability durability, int& fd);
   // After the writer closed fd: puts the written file in place of the old one. 0 or the DOS
   // error of the rename; a failed rename removes the temporary file.
-  int Commit();
+  [[nodiscard]] int Commit();
   // Removes the temporary file; the old file stays.
   void Discard();
 

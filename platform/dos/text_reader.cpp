@@ -23,7 +23,7 @@ TextReader::~TextReader() {
 }
 
 int TextReader::Open(PathResolver& paths, std::string_view dosPath) {
-  if (fd_ >= 0) Close();
+  if (fd_ >= 0) static_cast<void>(Close());  // the file read before is done with
   int fd = -1;
   // Without O_NONBLOCK a FIFO would wait in open() for a writer that never comes.
   if (int err = paths.OpenExisting(dosPath, O_RDONLY | O_NONBLOCK | O_NOCTTY, fd)) return err;

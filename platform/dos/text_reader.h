@@ -27,19 +27,19 @@ class TextReader {
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 
-  int Open(PathResolver& paths, std::string_view dosPath);
+  [[nodiscard]] int Open(PathResolver& paths, std::string_view dosPath);
   bool IsOpen() const { return fd_ >= 0; }
   // atEnd: no more line to read (end of file or Ctrl-Z next).
-  int AtEnd(bool& atEnd);
+  [[nodiscard]] int AtEnd(bool& atEnd);
   // Reads the next line (at most 255 bytes) into line; at the end it gives an empty line.
-  int ReadLine(std::string& line);
+  [[nodiscard]] int ReadLine(std::string& line);
   // ReadLine without a copy of the line where it can be had: line stays valid until the
   // next call on this reader.
-  int ReadLineView(std::string_view& line);
+  [[nodiscard]] int ReadLineView(std::string_view& line);
   // AtEnd and ReadLineView in one call: gotLine is false, and line empty, at the end. A line
   // whose CR and the byte after it are in the buffer, with no Ctrl-Z before it, is had
   // without a call, as nearly every line of a large file is.
-  int NextLineView(std::string_view& line, bool& gotLine) {
+  [[nodiscard]] int NextLineView(std::string_view& line, bool& gotLine) {
     std::size_t stop = ctrlZ_ < end_ ? ctrlZ_ : end_;
     if (pos_ < stop) {
       const char* start = buffer_.data() + pos_;
@@ -56,13 +56,13 @@ class TextReader {
     }
     return NextLineViewSlow(line, gotLine);
   }
-  int Close();
+  [[nodiscard]] int Close();
 
  private:
   static constexpr char kCr = 13;
   static constexpr char kLf = 10;
-  int NextLineViewSlow(std::string_view& line, bool& gotLine);
-  int Fill();
+  [[nodiscard]] int NextLineViewSlow(std::string_view& line, bool& gotLine);
+  [[nodiscard]] int Fill();
   int fd_ = -1;
   std::vector<char> buffer_;
   std::string spanning_;  // a line that crosses the end of the buffer

@@ -20,13 +20,14 @@ constexpr char kCtrlZ = 26;
 
 TextWriter::~TextWriter() {
   if (fd_ < 0) return;
-  if (!failed_) Flush();
+  // A destructor has no one to tell of a failure; owners that care call Close themselves.
+  if (!failed_) static_cast<void>(Flush());
   Sys().Close(fd_);
-  output_.Commit();
+  static_cast<void>(output_.Commit());
 }
 
 int TextWriter::Create(PathResolver& paths, std::string_view dosPath) {
-  if (fd_ >= 0) Close();
+  if (fd_ >= 0) static_cast<void>(Close());  // the list written before is done with
   int fd = -1;
   if (int err = output_.Open(paths, dosPath, ReplacingOutput::Durability::kBuffered, fd)) {
     return err;
@@ -45,7 +46,7 @@ void TextWriter::Open(int fd) {
 }
 
 int TextWriter::Append(PathResolver& paths, std::string_view dosPath) {
-  if (fd_ >= 0) Close();
+  if (fd_ >= 0) static_cast<void>(Close());  // the list written before is done with
   int fd = -1;
   if (int err = paths.OpenExisting(dosPath, O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY, fd)) {
     return err;

@@ -26,15 +26,15 @@ class TextWriter {
   TextWriter& operator=(const TextWriter&) = delete;
 
   // Created or emptied; the old file stays whole until Close (see ReplacingOutput).
-  int Create(PathResolver& paths, std::string_view dosPath);
+  [[nodiscard]] int Create(PathResolver& paths, std::string_view dosPath);
   // Existing file only (else 2/3); first cuts it at the first Ctrl-Z in its last 128 bytes.
   // Every flush is one write at the end of the file, so lines of two writers never mix.
-  int Append(PathResolver& paths, std::string_view dosPath);
+  [[nodiscard]] int Append(PathResolver& paths, std::string_view dosPath);
   bool IsOpen() const { return fd_ >= 0; }
 
   // The buffer is filled to the byte before it goes to the disk, whatever the sizes of the
   // writes, so a failing disk has taken the same bytes however the text was cut up.
-  int Write(std::string_view bytes) {
+  [[nodiscard]] int Write(std::string_view bytes) {
     if (bytes.size() <= block_ - used_ && fd_ >= 0 && !failed_) {
       // memcpy of an empty view may get a null pointer, which it must not.
       if (!bytes.empty()) std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
@@ -43,7 +43,7 @@ class TextWriter {
     }
     return WriteThroughBlocks(bytes);
   }
-  int WriteLine(std::string_view bytes) {  // bytes + CR LF
+  [[nodiscard]] int WriteLine(std::string_view bytes) {  // bytes + CR LF
     if (int err = Write(bytes)) return err;
     return Write("\r\n");
   }
@@ -52,7 +52,7 @@ class TextWriter {
   // writes the first n of them as Write would have written them (the same blocks go to the
   // disk). Reserve fails as Write would, and then gives no room.
   static constexpr std::size_t kMaxReserve = 8192;
-  int Reserve(char*& at) {
+  [[nodiscard]] int Reserve(char*& at) {
     at = nullptr;
     if (fd_ < 0) return kFileNotOpen;
     if (failed_) return kDiskWriteError;
@@ -62,17 +62,17 @@ class TextWriter {
     at = buffer_.get() + used_;
     return kOk;
   }
-  int Commit(std::size_t n) {  // pre: n <= kMaxReserve, the last call was Reserve
+  [[nodiscard]] int Commit(std::size_t n) {  // pre: n <= kMaxReserve, the last call was Reserve
     used_ += n;
     return used_ > block_ ? FlushFullBlock() : kOk;
   }
-  int Flush();
-  int Close();  // flushes, closes, puts a created file in place
+  [[nodiscard]] int Flush();
+  [[nodiscard]] int Close();  // flushes, closes, puts a created file in place
 
  private:
   void Open(int fd);
-  int WriteThroughBlocks(std::string_view bytes);
-  int FlushFullBlock();
+  [[nodiscard]] int WriteThroughBlocks(std::string_view bytes);
+  [[nodiscard]] int FlushFullBlock();
 
   int fd_ = -1;
   bool failed_ = false;

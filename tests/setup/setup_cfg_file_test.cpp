@@ -195,7 +195,8 @@ class FailingFiles final : public setup::CfgFiles {
   int Write(const void* buffer, std::size_t count) override {
     Step step = writes_++ == 0 ? Step::kWriteSettings : Step::kWriteSet;
     if (failure_.step != step) return CfgFiles::Write(buffer, count);
-    CfgFiles::Write(buffer, count / 2);
+    // Half the bytes reach the file before the failure.
+    static_cast<void>(CfgFiles::Write(buffer, count / 2));
     return failure_.error;
   }
   int Flush() override { return failure_.step == Step::kFlush ? failure_.error : CfgFiles::Flush(); }

@@ -4,6 +4,7 @@
 // stands still and a headless console.
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -41,11 +42,11 @@ struct ListerRun {
 
   // Closes a list (when open) and gives its bytes.
   std::string Allfiles() {
-    if (run.allfiles.IsOpen()) run.allfiles.Close();
+    if (run.allfiles.IsOpen() && run.allfiles.Close() != 0) throw std::runtime_error("allfiles");
     return Read("ALLFILES.TXT");
   }
   std::string Newfiles() {
-    if (run.newfiles.IsOpen()) run.newfiles.Close();
+    if (run.newfiles.IsOpen() && run.newfiles.Close() != 0) throw std::runtime_error("newfiles");
     return Read("NEWFILES.TXT");
   }
   std::string Read(std::string_view relative) const { return TempDir::Read(dir / relative); }

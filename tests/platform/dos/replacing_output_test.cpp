@@ -223,7 +223,7 @@ TEST_P(ReplacingUnderFailure, GivesTheRewritesErrorAndKeepsWhatItShould) {
     dos::TextWriter out;
     createError = out.Create(paths, "C:\\LIST.TXT");
     if (createError == 0) {
-      out.Write("new");
+      EXPECT_EQ(out.Write("new"), 0);  // only buffered
       closeError = out.Close();
     }
   }
