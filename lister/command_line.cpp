@@ -53,12 +53,13 @@ std::string Usage() {
          "  LORVANE_DRIVE_X  the host folder that DOS drive X: stands for (X: A to Z)\n"
          "\n"
          "Exit status:\n"
-         "  0    a normal run\n"
-         "  1    a reported error (the \"ERROR : ...\" line)\n"
-         "  2    an argument it does not understand; nothing was read or written\n"
-         "  NNN  \"Runtime error NNN at ...\": the DOS error number of a failed file\n"
-         "       operation (2 file not found, 3 path not found, 5 access denied,\n"
-         "       100 file too short, 101 disk full)\n";
+         "  0      a normal run\n"
+         "  1      a reported error (the \"ERROR : ...\" line)\n"
+         "  2      an argument it does not understand; nothing was read or written\n"
+         "  NNN    \"Runtime error NNN at ...\": the DOS error number of a failed file\n"
+         "         operation (2 file not found, 3 path not found, 5 access denied,\n"
+         "         100 file too short, 101 disk full)\n"
+         "  128+N  ended by signal N; a list not yet finished leaves the old one whole\n";
 }
 
 std::string VersionLine() { return common::VersionLine(kCommand, "Lorvane"); }
