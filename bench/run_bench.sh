@@ -13,6 +13,8 @@
 #   most FILECFG.PRO can number) of 4 entries, 40% of them from disk, once with the area
 #   folders named in lower case against the upper-case DOS paths and once named as written;
 #   the first must cost what the second costs. --case-areas 0 leaves it out.
+# The listing run again with --html and --json; its floor reads the listings and writes the
+#   lists' and the exports' bytes through user space.
 # Both runs again with --report (the check of the file base), against the runs without it.
 # Each time is the best of R runs (default 3) on a warm cache. Peak memory comes from
 # /usr/bin/time -v (Debian package "time"); the terminal run needs tmux.
@@ -118,6 +120,22 @@ t_list_report=$(best_of run_lorvane --report "$work/report.txt")
 rss_list_report=$(peak_kib --report "$work/report.txt")
 report_list_bytes=$(wc -c <"$work/report.txt")
 in_bytes=$(xargs cat <"$work/listings" | wc -c)
+# The same run with both exports (outside the board); the floor reads the listings and
+# writes the lists and the exports' bytes through user space in one stream.
+mkdir -p "$work/web"
+export_args=(--html "$work/web" --json "$work/base.json")
+run_lorvane "${export_args[@]}"
+mapfile -t export_outputs < <(output_files; find "$work/web" -type f | sort; echo "$work/base.json")
+export_bytes=$(cat "${export_outputs[@]}" | wc -c)
+floor_exports() {
+  xargs cat <"$work/listings" >/dev/null
+  cat "${export_outputs[@]}" | cat >"$work/copy.exports"
+}
+t_exports=$(best_of run_lorvane "${export_args[@]}")
+t_exports_floor=$(best_of floor_exports)
+rss_exports=$(peak_kib "${export_args[@]}")
+pages=$(find "$work/web" -name '*.html' | wc -l)
+rm -rf "$work/web" "$work/base.json" "$work/copy.exports"
 
 # ---- terminal run: the same listing run with standard output on an 80x25 tmux pane
 t_tty=""
@@ -193,6 +211,9 @@ fi
 printf '  peak resident memory: listing run %s KiB, disk run %s KiB' "$rss_list" "$rss_disk"
 [ "$case_areas" -gt 0 ] && printf ', folder-case run %s KiB' "$rss_case"
 printf ' (target < 16384)\n'
+printf '  with --html and --json: listing run %ss, %s MB written (%d pages), I/O floor %ss, ratio %s (target <= 1.3)\n' \
+  "$t_exports" "$(( export_bytes / 1000000 ))" "$pages" "$t_exports_floor" "$(ratio "$t_exports" "$t_exports_floor")"
+printf '    peak resident memory %s KiB (target < 16384)\n' "$rss_exports"
 printf '  with --report: listing run %ss, ratio %s to without (target <= 1.5), report %s MB\n' \
   "$t_list_report" "$(ratio "$t_list_report" "$t_list")" "$(( report_list_bytes / 1000000 ))"
 printf '    disk run %ss, ratio %s to without (target <= 1.5), report %s MB\n' \

@@ -53,14 +53,44 @@ const PieceTable& HtmlTable() {
 // Converted in chunks whose worst case fits the output's reserve.
 constexpr std::size_t kChunk = ExportFile::kReserveLimit / 8;
 
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighs = 0x8080808080808080;
+
+// High bit of each byte of x that is zero (exact when no byte above it borrows, which only a
+// zero byte makes: enough to say "none").
+constexpr std::uint64_t ZeroBytes(std::uint64_t x) { return (x - kOnes) & ~x & kHighs; }
+
+// Whether eight bytes are all printable ASCII (0x20-0x7E) and none is one of `escaped`:
+// they then come out exactly as they are.
+template <char... escaped>
+bool PlainEight(const char* at) {
+  std::uint64_t v;
+  std::memcpy(&v, at, sizeof v);
+  std::uint64_t bad = v & kHighs;                         // 0x80-0xFF
+  bad |= (v - kOnes * 0x20) & ~v & kHighs;                // below 0x20
+  bad |= ZeroBytes(v ^ (kOnes * 0x7F));                   // 0x7F
+  ((bad |= ZeroBytes(v ^ (kOnes * static_cast<std::uint8_t>(escaped)))), ...);
+  return bad == 0;
+}
+
+template <char... escaped>
 void WriteThrough(ExportFile& out, std::string_view text, const PieceTable& table) {
   while (!text.empty()) {
     std::string_view chunk = text.substr(0, kChunk);
     text.remove_prefix(chunk.size());
     char* start = out.Reserve(chunk.size() * 8);
     char* at = start;
-    for (char c : chunk) {
-      const Piece& p = table[static_cast<std::uint8_t>(c)];
+    const char* from = chunk.data();
+    const char* end = from + chunk.size();
+    while (from < end) {
+      // Most text is plain ASCII: eight bytes at a time go through as they are.
+      if (end - from >= 8 && PlainEight<escaped...>(from)) {
+        std::memcpy(at, from, 8);
+        at += 8;
+        from += 8;
+        continue;
+      }
+      const Piece& p = table[static_cast<std::uint8_t>(*from++)];
       // The whole piece copied whatever its length: one move instead of a loop.
       std::memcpy(at, p.bytes, sizeof p.bytes);
       at += p.length;
@@ -71,9 +101,13 @@ void WriteThrough(ExportFile& out, std::string_view text, const PieceTable& tabl
 
 }  // namespace
 
-void WriteJsonText(ExportFile& out, std::string_view cp437) { WriteThrough(out, cp437, JsonTable()); }
+void WriteJsonText(ExportFile& out, std::string_view cp437) {
+  WriteThrough<'"', '\\'>(out, cp437, JsonTable());
+}
 
-void WriteHtmlText(ExportFile& out, std::string_view cp437) { WriteThrough(out, cp437, HtmlTable()); }
+void WriteHtmlText(ExportFile& out, std::string_view cp437) {
+  WriteThrough<'&', '<', '>', '"', '\''>(out, cp437, HtmlTable());
+}
 
 std::string HtmlText(std::string_view cp437) {
   std::string text;
