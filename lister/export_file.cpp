@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "common/console_output.h"
 #include "lister/interrupt_cleanup.h"
 
 namespace lister {
@@ -34,7 +33,7 @@ void ExportFailure(std::string_view verb, std::string_view kind, const std::stri
   message += kind;
   message += " \"" + path + "\": ";
   message += std::strerror(error);
-  common::FatalError(common::ShortString(message), true);
+  throw ExportFailed{message};
 }
 
 ExportFile::ExportFile() : buffer_(new char[kBufferSize]) {}

@@ -4,8 +4,8 @@
 // complete, so a reader sees the old file or the new one, never half of one. A file that is
 // not finished (a failure, an interrupt) leaves no temporary name behind.
 //
-// A file that cannot be created or written ends the run with a message naming it, as a list
-// that cannot be written does.
+// A file that cannot be created or written throws ExportFailed with a message naming it;
+// ExportThread turns it into the end of the run, as a list that cannot be written ends it.
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -13,6 +13,11 @@
 #include <string_view>
 
 namespace lister {
+
+// "Cannot write the web page "web/index.html": No space left on device".
+struct ExportFailed {
+  std::string message;
+};
 
 class ExportFile {
  public:
@@ -68,7 +73,7 @@ class ExportFile {
   int slot_ = -1;  // where the interrupt handler finds tempPath_
 };
 
-// Ends the run for an export file: "Cannot <verb> <kind> "<path>": <reason>".
+// Throws ExportFailed: "Cannot <verb> <kind> "<path>": <reason>".
 [[noreturn]] void ExportFailure(std::string_view verb, std::string_view kind, const std::string& path,
                                 int error);
 

@@ -7,6 +7,7 @@
 #include "common/console_output.h"
 #include "common/run_end.h"
 #include "lister/command_line.h"
+#include "lister/export_threads.h"
 #include "lister/file_base_report.h"
 #include "lister/html_export.h"
 #include "lister/interrupted_run.h"
@@ -56,10 +57,14 @@ int main(int argc, char** argv) {
       const char* tmp = std::getenv("TMPDIR");
       observers.Add(&report.emplace(options.reportFile, tmp != nullptr && *tmp != '\0' ? tmp : "/tmp"));
     }
+    // Each export formats and writes on a thread of its own; the threads stop before the
+    // exports go.
     std::optional<lister::HtmlExport> html;
     std::optional<lister::JsonExport> json;
-    if (!options.htmlDir.empty()) observers.Add(&html.emplace(options.htmlDir));
-    if (!options.jsonPath.empty()) observers.Add(&json.emplace(options.jsonPath));
+    lister::ExportThreads exports;
+    if (!options.htmlDir.empty()) exports.Add(html.emplace(options.htmlDir));
+    if (!options.jsonPath.empty()) exports.Add(json.emplace(options.jsonPath));
+    if (!exports.empty()) observers.Add(&exports);
     if (!observers.empty()) run.observer = &observers;
     common::ConsoleContext context;
     context.console = &screen;

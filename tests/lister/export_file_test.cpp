@@ -14,7 +14,6 @@
 #include "lister/html_page_names.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/headless_console.h"
-#include "tests/support/run_end_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -71,32 +70,37 @@ TEST_F(ExportFileTest, AnUnfinishedFileLeavesNothingBehind) {
   EXPECT_EQ(TempDir::Read(dir / "base.json"), "old");
 }
 
-TEST_F(ExportFileTest, AFullDiskEndsTheRunNamingTheFileAndKeepsTheOldOne) {
+// The message a failure of an export file gives, or nothing when `step` did not fail.
+template <typename Step>
+std::string FailureOf(Step step) {
+  try {
+    step();
+  } catch (const lister::ExportFailed& failed) {
+    return failed.message;
+  }
+  return "";
+}
+
+TEST_F(ExportFileTest, AFullDiskFailsNamingTheFileAndKeepsTheOldOne) {
   dir.Write("base.json", "old");
   lister::ExportFile out;
   out.Create(Path("base.json"), "the JSON export");
   testing_support::FileSizeLimit limit(100'000);
   ASSERT_TRUE(limit.Active());
-  const auto ended = testing_support::ExpectRunEnd([&] {
+  const std::string message = FailureOf([&] {
     for (int i = 0; i < 100; ++i) out.Write(std::string(10'000, 'x'));
     out.Finish();
   });
   limit.Lift();
-  ASSERT_TRUE(ended.has_value());
-  EXPECT_NE(screen.transcript().find("ERROR : Cannot write the JSON export \"" + Path("base.json") + "\""),
-            std::string::npos)
-      << screen.transcript();
+  EXPECT_EQ(message, "Cannot write the JSON export \"" + Path("base.json") + "\": File too large");
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"base.json"});
   EXPECT_EQ(TempDir::Read(dir / "base.json"), "old");
 }
 
-TEST_F(ExportFileTest, AFolderThatIsNotThereEndsTheRunAtCreate) {
+TEST_F(ExportFileTest, AFolderThatIsNotThereFailsAtCreate) {
   lister::ExportFile out;
-  const auto ended = testing_support::ExpectRunEnd([&] { out.Create(Path("no/index.html"), "the web page"); });
-  ASSERT_TRUE(ended.has_value());
-  EXPECT_NE(screen.transcript().find("Cannot create the web page \"" + Path("no/index.html") + "\""),
-            std::string::npos)
-      << screen.transcript();
+  EXPECT_EQ(FailureOf([&] { out.Create(Path("no/index.html"), "the web page"); }),
+            "Cannot create the web page \"" + Path("no/index.html") + "\": No such file or directory");
   EXPECT_FALSE(out.IsOpen());
 }
 

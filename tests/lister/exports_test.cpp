@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "lister/export_file.h"
+#include "lister/export_threads.h"
 #include "lister/html_export.h"
 #include "lister/json_export.h"
 #include "lister/observer_fanout.h"
 #include "tests/support/lister_run.h"
+#include "tests/support/run_end_capture.h"
 
 namespace {
 
@@ -172,6 +175,113 @@ TEST(JsonShape, LinesGoToTheAreaOrTheLastEntryAndBigFiguresStayExact) {
   EXPECT_EQ(doc.at("totals").at("kbytes").get<std::int64_t>(), std::int64_t{1} << 50);
   EXPECT_EQ(doc.at("totals").at("mbytes").get<std::int64_t>(), std::int64_t{1} << 40);
   EXPECT_EQ(doc.at("totals").at("new_files"), 1);
+}
+
+// Writes down every call as one line; fails with ExportFailed at a chosen call.
+struct Recorder : lister::RunObserver {
+  void OnRunStart(const lister::RunState&) override { Note("start"); }
+  void OnAreaStart(const lister::ObservedArea& a) override {
+    Note("area " + std::to_string(a.number) + " " + std::string(a.name) + " " + std::string(a.listingPath) + " " +
+         std::string(a.fileDir) + (a.sizeDateInListing ? " listing" : " disk"));
+  }
+  void OnEntry(const lister::ObservedEntry& e) override {
+    Note("entry " + std::string(e.name) + " " + std::to_string(e.size) + (e.missing ? " missing " : " ") +
+         std::string(e.dateText) + " " + std::to_string(e.date.year) + "/" + std::to_string(e.date.month) + "/" +
+         std::to_string(e.date.day) + (e.date.valid ? "" : "?") + " " + std::to_string(e.downloads) + " [" +
+         std::string(e.description) + "]" + (e.isNew ? " new" : "") + " line " + std::to_string(e.lineNumber));
+  }
+  void OnContinuation(std::string_view text, std::uint32_t line) override {
+    Note("more [" + std::string(text) + "] line " + std::to_string(line));
+  }
+  void OnAreaEnd(const lister::AreaTotals& t) override {
+    Note("end " + std::to_string(t.AreaNumber) + " " + std::string(t.AreaName.view()) + " " +
+         std::to_string(t.Files) + " " + std::to_string(t.Bytes) + " " + std::to_string(t.DownloadedBytes) + " " +
+         std::to_string(t.Downloads));
+  }
+  void OnRunEnd(const lister::RunState&) override { Note("run end"); }
+  void Note(std::string call) {
+    if (static_cast<int>(calls.size()) == failAt) throw lister::ExportFailed{"Cannot write the test export"};
+    calls.push_back(std::move(call));
+  }
+  std::vector<std::string> calls;
+  int failAt = -1;
+};
+
+// A run's calls, enough of them to fill many batches, with texts of every length.
+void Drive(ExportRun& r, lister::RunObserver& o) {
+  o.OnRunStart(r.run);
+  for (std::uint16_t a = 1; a <= 3; ++a) {
+    lister::ObservedArea area;
+    area.number = a;
+    const std::string name = "Area " + std::string(a, '\xB0');
+    area.name = name;
+    area.listingPath = "C:\\L.BBS";
+    area.fileDir = "C:\\F\\";
+    area.sizeDateInListing = a != 2;
+    o.OnAreaStart(area);
+    for (int i = 0; i < 3000; ++i) {
+      const std::string name_ = "F" + std::to_string(i) + ".ZIP";
+      const std::string text(static_cast<std::size_t>(i % 300), static_cast<char>('a' + i % 26));
+      lister::ObservedEntry e;
+      e.name = name_;
+      e.size = std::int64_t{i} << 33;
+      e.missing = i % 7 == 0;
+      e.dateText = "01-02-03";
+      e.date = {i % 5 != 0, static_cast<std::uint16_t>(1990 + i % 30), 2, 1};
+      e.downloads = i;
+      e.description = text;
+      e.isNew = i % 3 == 0;
+      e.lineNumber = static_cast<std::uint32_t>(i + 1);
+      o.OnEntry(e);
+      if (i % 10 == 0) o.OnContinuation(text + "|", static_cast<std::uint32_t>(i + 2));
+    }
+    lister::AreaTotals totals;
+    totals.AreaNumber = a;
+    totals.AreaName = common::ShortString(name);
+    totals.Files = 3000;
+    totals.Bytes = std::int64_t{a} << 40;
+    totals.DownloadedBytes = 12345;
+    totals.Downloads = 678;
+    o.OnAreaEnd(totals);
+  }
+  o.OnRunEnd(r.run);
+}
+
+TEST(ExportThreads, EveryExportGetsEveryCallInOrder) {
+  ExportRun direct;
+  Recorder expected;
+  Drive(direct, expected);
+
+  ExportRun r;
+  Recorder first, second;
+  lister::ExportThreads threads;
+  threads.Add(first);
+  threads.Add(second);
+  Drive(r, threads);
+  EXPECT_EQ(first.calls, expected.calls);
+  EXPECT_EQ(second.calls, expected.calls);
+}
+
+// Wherever an export fails, on its thread or at the start or the end, the run ends on the
+// walk's thread with the export's message.
+TEST(ExportThreads, AFailureOfAnExportEndsTheRunWithItsMessage) {
+  ExportRun count;
+  Recorder all;
+  Drive(count, all);
+  for (int failAt : {0, 2, 5000, static_cast<int>(all.calls.size()) - 1}) {
+    SCOPED_TRACE(failAt);
+    ExportRun r;
+    Recorder fine, failing;
+    failing.failAt = failAt;
+    lister::ExportThreads threads;
+    threads.Add(fine);
+    threads.Add(failing);
+    const auto ended = testing_support::ExpectRunEnd([&] { Drive(r, threads); });
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ(ended->exitCode, 1);
+    EXPECT_NE(r.screen.transcript().find("ERROR : Cannot write the test export"), std::string::npos)
+        << r.screen.transcript();
+  }
 }
 
 }  // namespace
