@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/console_output.h"
 #include "lister/interrupt_cleanup.h"
 
 namespace lister {
@@ -23,6 +24,8 @@ std::string TempName(const std::string& finalPath, int attempt) {
          ".tmp";
 }
 
+thread_local bool gThrowFailures = false;
+
 }  // namespace
 
 void ExportFailure(std::string_view verb, std::string_view kind, const std::string& path,
@@ -33,8 +36,12 @@ void ExportFailure(std::string_view verb, std::string_view kind, const std::stri
   message += kind;
   message += " \"" + path + "\": ";
   message += std::strerror(error);
-  throw ExportFailed{message};
+  if (gThrowFailures) throw ExportFailed{message};
+  common::FatalError(common::ShortString(message), true);
 }
+
+ThrowExportFailures::ThrowExportFailures() : previous_(gThrowFailures) { gThrowFailures = true; }
+ThrowExportFailures::~ThrowExportFailures() { gThrowFailures = previous_; }
 
 ExportFile::ExportFile() : buffer_(new char[kBufferSize]) {}
 

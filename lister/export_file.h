@@ -4,8 +4,8 @@
 // complete, so a reader sees the old file or the new one, never half of one. A file that is
 // not finished (a failure, an interrupt) leaves no temporary name behind.
 //
-// A file that cannot be created or written throws ExportFailed with a message naming it;
-// ExportThread turns it into the end of the run, as a list that cannot be written ends it.
+// A file that cannot be created or written ends the run with a message naming it, as a list
+// that cannot be written does (see ExportFailure).
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -73,8 +73,21 @@ class ExportFile {
   int slot_ = -1;  // where the interrupt handler finds tempPath_
 };
 
-// Throws ExportFailed: "Cannot <verb> <kind> "<path>": <reason>".
+// "Cannot <verb> <kind> "<path>": <reason>" ends the run (common::FatalError). On a thread
+// that holds a ThrowExportFailures, whose console is not its own to write, it throws
+// ExportFailed instead, for ExportThreads to end the run on the walk's thread.
 [[noreturn]] void ExportFailure(std::string_view verb, std::string_view kind, const std::string& path,
                                 int error);
+
+class ThrowExportFailures {
+ public:
+  ThrowExportFailures();
+  ~ThrowExportFailures();
+  ThrowExportFailures(const ThrowExportFailures&) = delete;
+  ThrowExportFailures& operator=(const ThrowExportFailures&) = delete;
+
+ private:
+  bool previous_;
+};
 
 }  // namespace lister

@@ -118,11 +118,7 @@ void ExportThreads::Add(RunObserver& exporter) {
 }
 
 void ExportThreads::OnRunStart(const RunState& run) {
-  try {
-    for (auto& worker : workers_) worker->exporter->OnRunStart(run);
-  } catch (const ExportFailed& failed) {
-    common::FatalError(common::ShortString(failed.message), true);
-  }
+  for (auto& worker : workers_) worker->exporter->OnRunStart(run);
   for (auto& worker : workers_) {
     Worker* w = worker.get();
     w->thread = std::thread([this, w] { Work(*w); });
@@ -187,11 +183,7 @@ void ExportThreads::OnAreaEnd(const AreaTotals& totals) {
 void ExportThreads::OnRunEnd(const RunState& run) {
   Stop();
   if (failed_) EndRun();
-  try {
-    for (auto& worker : workers_) worker->exporter->OnRunEnd(run);
-  } catch (const ExportFailed& failed) {
-    common::FatalError(common::ShortString(failed.message), true);
-  }
+  for (auto& worker : workers_) worker->exporter->OnRunEnd(run);
 }
 
 void ExportThreads::Hand() {
@@ -235,6 +227,7 @@ void ExportThreads::EndRun() {
 }
 
 void ExportThreads::Work(Worker& worker) {
+  const ThrowExportFailures onThisThread;
   for (;;) {
     std::shared_ptr<const Batch> batch;
     {

@@ -5,9 +5,9 @@
 // whatever the size of the file base.
 //
 // OnRunStart and OnRunEnd run on the calling thread while the exports' threads are not
-// running, so an export reads the RunState only while nothing changes it. An ExportFailed
-// ends the run on the calling thread (common::FatalError) when the walk next hands on a
-// batch, or at the end; the lists written so far stay.
+// running, so an export reads the RunState only while nothing changes it. A failure of an
+// export on its thread ends the run on the calling thread (common::FatalError) when the walk
+// next hands on a batch, or at the end; the lists written so far stay.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>

@@ -14,6 +14,7 @@
 #include "lister/html_page_names.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/headless_console.h"
+#include "tests/support/run_end_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -73,6 +74,7 @@ TEST_F(ExportFileTest, AnUnfinishedFileLeavesNothingBehind) {
 // The message a failure of an export file gives, or nothing when `step` did not fail.
 template <typename Step>
 std::string FailureOf(Step step) {
+  const lister::ThrowExportFailures asOnAnExportsThread;
   try {
     step();
   } catch (const lister::ExportFailed& failed) {
@@ -99,9 +101,14 @@ TEST_F(ExportFileTest, AFullDiskFailsNamingTheFileAndKeepsTheOldOne) {
 
 TEST_F(ExportFileTest, AFolderThatIsNotThereFailsAtCreate) {
   lister::ExportFile out;
-  EXPECT_EQ(FailureOf([&] { out.Create(Path("no/index.html"), "the web page"); }),
-            "Cannot create the web page \"" + Path("no/index.html") + "\": No such file or directory");
+  const std::string message = "Cannot create the web page \"" + Path("no/index.html") + "\": No such file or directory";
+  EXPECT_EQ(FailureOf([&] { out.Create(Path("no/index.html"), "the web page"); }), message);
   EXPECT_FALSE(out.IsOpen());
+  // On the walk's own thread the failure ends the run there and then.
+  const auto ended = testing_support::ExpectRunEnd([&] { out.Create(Path("no/index.html"), "the web page"); });
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(ended->exitCode, 1);
+  EXPECT_NE(screen.transcript().find("ERROR : " + message), std::string::npos) << screen.transcript();
 }
 
 // Three files open, one replacing an old file, and then the signal; exits 0 when the files

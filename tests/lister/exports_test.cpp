@@ -200,7 +200,9 @@ struct Recorder : lister::RunObserver {
   }
   void OnRunEnd(const lister::RunState&) override { Note("run end"); }
   void Note(std::string call) {
-    if (static_cast<int>(calls.size()) == failAt) throw lister::ExportFailed{"Cannot write the test export"};
+    if (static_cast<int>(calls.size()) == failAt) {
+      lister::ExportFailure("write", "the test export", "T", 28);
+    }
     calls.push_back(std::move(call));
   }
   std::vector<std::string> calls;
@@ -279,7 +281,7 @@ TEST(ExportThreads, AFailureOfAnExportEndsTheRunWithItsMessage) {
     const auto ended = testing_support::ExpectRunEnd([&] { Drive(r, threads); });
     ASSERT_TRUE(ended.has_value());
     EXPECT_EQ(ended->exitCode, 1);
-    EXPECT_NE(r.screen.transcript().find("ERROR : Cannot write the test export"), std::string::npos)
+    EXPECT_NE(r.screen.transcript().find("ERROR : Cannot write the test export \"T\": No space left on device"), std::string::npos)
         << r.screen.transcript();
   }
 }
