@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/setup_settings.h"
+#include "tests/support/reference_listing.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tools/board_files.h"
@@ -25,7 +26,6 @@ using testing_support::TempDir;
 // ---- Text rules -------------------------------------------------------------------------
 
 std::string Rep(std::size_t n, char c) { return std::string(n, c); }
-std::string PadRight(const std::string& s, std::size_t w) { return s.size() >= w ? s : s + Rep(w - s.size(), ' '); }
 std::string PadLeft(const std::string& s, std::size_t w, char fill = ' ') {
   return s.size() >= w ? s : Rep(w - s.size(), fill) + s;
 }
@@ -66,43 +66,29 @@ std::string StatisticsBox(const Stats& s) {
          L("\xDB" + Rep(77, '\xDC') + "\xDB");
 }
 
-std::string AreaHeader(int number, const std::string& name) {
-  const std::string cd6 = Rep(6, '\xCD'), cd31 = Rep(31, '\xCD'), cd22 = Rep(22, '\xCD'), cd15 = Rep(15, '\xCD');
-  return L("") + L("\xD5" + cd6 + "\xD1" + cd31 + "\xD1" + cd22 + "\xD1" + cd15 + "\xB8") +
-         L("\xB3 " + PadLeft(N(number), 4, '0') + " \xB3 " + PadRight(name, 29) +
-           " \xB3 FileRequest Possible \xB3 Free Download \xB3") +
-         L("\xC6" + cd6 + "\xCF" + cd31 + "\xCF" + cd22 + "\xCF" + cd15 + "\xB5") + L("");
-}
+// The list format's pieces come from the tests' one model of it.
+namespace ref = reference_listing;
 
+std::string AreaHeader(int number, const std::string& name) {
+  return ref::Joined(ref::AreaHeader(name, static_cast<std::uint16_t>(number)));
+}
 std::string AreaFooter(std::int64_t kbytes, std::int64_t files, std::int64_t downloadedKbytes,
                        std::int64_t downloads) {
-  return L("") + L("\xC6" + Rep(30, '\xCD') + "\xD1" + Rep(46, '\xCD') + "\xB5") +
-         L("\xB3 " + PadRight(N(kbytes) + " kbytes in " + N(files) + " files", 28) + " \xB3 " +
-           PadLeft(N(downloadedKbytes) + " downloaded kbytes in " + N(downloads) + " downloads", 44) + " \xB3") +
-         L("\xD4" + Rep(30, '\xCD') + "\xCF" + Rep(46, '\xCD') + "\xBE") + L("");
-}
-
-std::string Time(std::int64_t bytes, std::int64_t rate) {
-  const std::int64_t seconds = bytes / rate;
-  if (seconds >= 6000 || seconds < 0) return "99:99";
-  return PadLeft(N(seconds / 60), 2, '0') + ":" + PadLeft(N(seconds % 60), 2, '0');
-}
-std::string Times(std::int64_t bytes) {
-  return "(2k4-" + Time(bytes, 232) + " / 14k4-" + Time(bytes, 1650) + " / 19k2-" + Time(bytes, 2250) + ")";
+  return ref::Joined(ref::AreaFooterOfKbytes(kbytes, files, downloadedKbytes, downloads));
 }
 
 std::string Entry(const std::string& name, const std::string& size, const std::string& date,
                   const std::string& counter, const std::string& times) {
-  return L(PadRight(name, 12) + "  " + PadLeft(size, 7) + "  " + date + " " + counter + " " + times);
+  return L(ref::EntryLine(name, size, date, counter, times));
 }
+std::string Times(std::int64_t bytes) { return ref::TransferTimes(N(bytes)); }
 std::string Entry(const std::string& name, std::int64_t size, const std::string& date, const std::string& counter) {
   return Entry(name, N(size), date, counter, Times(size));
 }
 std::string Missing(const std::string& name, const std::string& counter) {
-  return Entry(name, "MISSING", "?\?-?\?-?\?", counter, "(2k4-00:00 / 14k4-00:00 / 19k2-00:00)");
+  return Entry(name, "MISSING", "?\?-?\?-?\?", counter, ref::TimesFrame("00:00", "00:00", "00:00"));
 }
-// A description or re-indented continuation line: its text starts in column 33.
-std::string Indent(const std::string& text) { return L(Rep(32, ' ') + text); }
+std::string Indent(const std::string& text) { return L(ref::Indented(text)); }
 
 // ANSI statistic line from its coloured pieces; the cursor-forward count centres the
 // visible characters in 79 columns.

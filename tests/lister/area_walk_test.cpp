@@ -9,32 +9,20 @@
 #include "lister/area_boxes.h"
 #include "lister/area_walk.h"
 #include "tests/lister/walk_fixture.h"
+#include "tests/support/reference_listing.h"
 
 namespace {
 
 using walk_test::AreaRecord;
 using walk_test::WalkRun;
 
-std::string Double(int n) { return std::string(static_cast<std::size_t>(n), '\xCD'); }
-
-// The header box from its rules; number and name as they stand in the title line.
+// The boxes from the tests' model of the list format; number and name, left and right as
+// they stand in the title and totals lines.
 std::string HeaderBox(const std::string& number, const std::string& name) {
-  return "\r\n"
-         "\xD5" + Double(6) + "\xD1" + Double(31) + "\xD1" + Double(22) + "\xD1" + Double(15) +
-         "\xB8\r\n"
-         "\xB3 " + number + " \xB3 " + name + " \xB3 FileRequest Possible \xB3 Free Download \xB3\r\n"
-         "\xC6" + Double(6) + "\xCF" + Double(31) + "\xCF" + Double(22) + "\xCF" + Double(15) +
-         "\xB5\r\n"
-         "\r\n";
+  return reference_listing::Joined(reference_listing::AreaHeaderBox(number, name));
 }
-
-// The footer box from its rules; left and right as they stand in the totals line.
 std::string FooterBox(const std::string& left, const std::string& right) {
-  return "\r\n"
-         "\xC6" + Double(30) + "\xD1" + Double(46) + "\xB5\r\n"
-         "\xB3 " + left + " \xB3 " + right + " \xB3\r\n"
-         "\xD4" + Double(30) + "\xCF" + Double(46) + "\xBE\r\n"
-         "\r\n";
+  return reference_listing::Joined(reference_listing::AreaFooterBox(left, right));
 }
 
 std::string EmptyFooter() {

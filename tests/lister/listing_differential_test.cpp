@@ -16,7 +16,7 @@
 
 #include "lister/listing_lines.h"
 #include "tests/lister/listing_fixture.h"
-#include "tests/lister/reference_listing.h"
+#include "tests/support/reference_listing.h"
 #include "tests/support/file_times.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "lister/area_boxes.h"
 #include "tests/lister/listing_fixture.h"
+#include "tests/support/reference_listing.h"
 #include "tests/support/file_times.h"
 
 namespace {
@@ -209,11 +209,7 @@ TEST(ProcessAreaListing, FileOnDiskGivesLengthAndDayFirstDate) {
   EXPECT_EQ(totals.DownloadedBytes, 3 * 14157);
   EXPECT_FALSE(std::filesystem::exists(t.dir / "Lorvane.LOG"));
 
-  dos::TextWriter boxes;
-  ASSERT_EQ(boxes.Create(t.paths, t.Host("BOXES.TXT")), 0);
-  lister::WriteAreaHeader(boxes, totals);
-  ASSERT_EQ(boxes.Close(), 0);
-  std::string header = testing_support::TempDir::Read(t.dir / "BOXES.TXT");
+  std::string header = reference_listing::Joined(reference_listing::AreaHeader("Disk area", 9));
   std::string newfiles = t.Newfiles();
   EXPECT_EQ(newfiles.substr(0, header.size() + newEntry.size() + 2), header + newEntry + "\r\n");
   EXPECT_NE(newfiles.find(newEntry + "\r\n" + kIndent + "New one\r\n"), std::string::npos);
@@ -257,22 +253,19 @@ TEST(ProcessAreaListing, OneNewFileAmongTen) {
   EXPECT_EQ(totals.Bytes, 20'480);
 
   // The boxes of the walk around that one entry, the footer counting it alone.
-  dos::TextWriter expected;
-  ASSERT_EQ(expected.Create(t.paths, t.Host("EXPECTED.TXT")), 0);
-  lister::WriteAreaHeader(expected, totals);
-  ASSERT_EQ(expected.WriteLine(
-                "F4.ZIP" + Blanks(11) + "2048  05-22-96 [003] (2k4-00:08 / 14k4-00:01 / 19k2-00:00)"),
-            0);
-  ASSERT_EQ(expected.WriteLine(kIndent + "File number 4"), 0);
-  lister::AreaTotals newOnly;
-  newOnly.Bytes = 2048;
-  newOnly.Files = 1;
-  newOnly.DownloadedBytes = 3 * 2048;
-  newOnly.Downloads = 3;
-  lister::WriteAreaFooter(expected, newOnly);
-  ASSERT_EQ(expected.Close(), 0);
+  namespace ref = reference_listing;
+  ref::Totals newOnly;
+  newOnly.bytes = 2048;
+  newOnly.files = 1;
+  newOnly.downloadedBytes = 3 * 2048;
+  newOnly.downloads = 3;
+  const std::string expected =
+      ref::Joined(ref::AreaHeader("Mixed area", 12)) +
+      Lines({"F4.ZIP" + Blanks(11) + "2048  05-22-96 [003] (2k4-00:08 / 14k4-00:01 / 19k2-00:00)",
+             kIndent + "File number 4"}) +
+      ref::Joined(ref::AreaFooter(newOnly));
   std::string newfiles = t.Newfiles();
-  EXPECT_EQ(newfiles, testing_support::TempDir::Read(t.dir / "EXPECTED.TXT"));
+  EXPECT_EQ(newfiles, expected);
   EXPECT_NE(newfiles.find("0012"), std::string::npos);
   EXPECT_NE(newfiles.find("Mixed area"), std::string::npos);
   EXPECT_NE(newfiles.find("2 kbytes in 1 files"), std::string::npos);
@@ -377,8 +370,7 @@ std::ostream& operator<<(std::ostream& out, const EdgeCase& c) {
 }
 
 std::string Times(std::string_view at2k4, std::string_view at14k4, std::string_view at19k2) {
-  return "(2k4-" + std::string(at2k4) + " / 14k4-" + std::string(at14k4) + " / 19k2-" +
-         std::string(at19k2) + ")";
+  return reference_listing::TimesFrame(std::string(at2k4), std::string(at14k4), std::string(at19k2));
 }
 
 // Size format 1 at the edges of each field: sizes of 7, 8 and 9 characters, signed and hex
@@ -483,16 +475,10 @@ TEST(ProcessAreaListing, CutEntryOfANewFileIsTheSameInBothLists) {
   lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), "\\", 1, totals);
   const std::string entry = name + Blanks(8) + "1  05-23-96 [005]\r\n" + kIndent + "new  file\r\n";
   EXPECT_EQ(t.Allfiles(), entry);
-  auto doubles = [](int n) { return std::string(static_cast<std::size_t>(n), '\xCD'); };
-  const std::string header =
-      "\r\n\xD5" + doubles(6) + "\xD1" + doubles(31) + "\xD1" + doubles(22) + "\xD1" + doubles(15) +
-      "\xB8\r\n\xB3 0005 \xB3 Long area" + Blanks(20) +
-      " \xB3 FileRequest Possible \xB3 Free Download \xB3\r\n\xC6" + doubles(6) + "\xCF" +
-      doubles(31) + "\xCF" + doubles(22) + "\xCF" + doubles(15) + "\xB5\r\n\r\n";
-  const std::string footer = "\r\n\xC6" + doubles(30) + "\xD1" + doubles(46) +
-                             "\xB5\r\n\xB3 0 kbytes in 1 files" + Blanks(9) + " \xB3 " + Blanks(10) +
-                             "0 downloaded kbytes in 5 downloads \xB3\r\n\xD4" + doubles(30) +
-                             "\xCF" + doubles(46) + "\xBE\r\n\r\n";
+  namespace ref = reference_listing;
+  const std::string header = ref::Joined(ref::AreaHeaderBox("0005", "Long area" + Blanks(20)));
+  const std::string footer = ref::Joined(
+      ref::AreaFooterBox("0 kbytes in 1 files" + Blanks(9), Blanks(10) + "0 downloaded kbytes in 5 downloads"));
   EXPECT_EQ(t.Newfiles(), header + entry + footer);
 }
 

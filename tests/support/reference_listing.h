@@ -1,8 +1,10 @@
 #pragma once
-// A slow, literal model of the listing rules, kept apart from the program's optimised code so
-// that the two can be compared on random listings. Every step works on a std::string and cuts
-// it at 255 characters wherever the original text type would, one small loop at a time; the
-// aim is to be obviously right, never fast. Nothing here calls the program's own helpers.
+// The tests' one model of the list format: a slow, literal model of the listing rules, kept
+// apart from the program's optimised code so that the two can be compared on random listings,
+// and the pieces (entry lines, transfer times, area boxes) that other tests build their
+// expected lists from. Every step works on a std::string and cuts it at 255 characters
+// wherever the original text type would, one small loop at a time; the aim is to be
+// obviously right, never fast. Nothing here calls the program's own helpers.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -145,6 +147,12 @@ inline std::string WithoutLeadingBlanks(std::string text) {
   return text;
 }
 
+// The frame of the three transfer times, at 2400, 14400 and 19200 baud.
+inline std::string TimesFrame(const std::string& at2k4, const std::string& at14k4,
+                              const std::string& at19k2) {
+  return Cut("(2k4-" + at2k4 + " / 14k4-" + at14k4 + " / 19k2-" + at19k2 + ")");
+}
+
 inline std::string TransferTime(std::int64_t size, std::int64_t rate) {
   std::int64_t seconds = size / rate;
   if (seconds >= 6000 || seconds < 0) return "99:99";
@@ -154,9 +162,17 @@ inline std::string TransferTime(std::int64_t size, std::int64_t rate) {
 
 inline std::string TransferTimes(const std::string& sizeText) {
   std::int64_t size = ParseOrZero(WithoutLeadingBlanks(sizeText), 64);
-  return Cut("(2k4-" + TransferTime(size, 232) + " / 14k4-" + TransferTime(size, 1650) +
-             " / 19k2-" + TransferTime(size, 2250) + ")");
+  return TimesFrame(TransferTime(size, 232), TransferTime(size, 1650), TransferTime(size, 2250));
 }
+
+// An entry line: the name filled to 12, the size to 7, then date, counter and times.
+inline std::string EntryLine(const std::string& name, const std::string& size, const std::string& date,
+                             const std::string& counter, const std::string& times) {
+  return Cut(PadRight(name, 12) + "  " + PadLeft(size, 7) + "  " + date + " " + counter + " " + times);
+}
+
+// A description or re-indented continuation line: its text starts in column 33.
+inline std::string Indented(const std::string& text) { return Cut(std::string(32, ' ') + text); }
 
 inline std::string TakeDownloadCounter(std::string& rest) {
   if (rest.empty() || rest[0] != '[') return "[000]";
@@ -169,25 +185,24 @@ inline std::string TakeDownloadCounter(std::string& rest) {
 }
 
 inline std::string FormatContinuationLine(const std::string& line) {
-  const std::string indent(32, ' ');
   if (line[0] == '+') {
     std::string rest = line.substr(1);
     TrimLeft(rest);
-    return Cut(indent + rest);
+    return Indented(rest);
   }
   std::string rest = line;
   TrimLeft(rest);
   if (rest.empty() || rest[0] != '|') return line;
   TakeFirstWord(rest);
   TrimLeft(rest);
-  return Cut(indent + rest);
+  return Indented(rest);
 }
 
 inline std::vector<std::string> DescriptionLines(std::string description) {
   std::vector<std::string> lines;
   while (HoldsNonBlank(description)) {
     TrimLeft(description);
-    std::string line = Cut(std::string(32, ' ') + TakeFirstWord(description));
+    std::string line = Indented(TakeFirstWord(description));
     for (;;) {
       std::size_t blanks = 0;
       while (blanks < description.size() && description[blanks] == ' ') ++blanks;
@@ -257,25 +272,48 @@ inline bool IsNewFile(const std::string& date, bool monthFirst, std::int32_t day
   return threshold < fileCount;
 }
 
-inline std::vector<std::string> AreaHeader(const std::string& name, std::uint16_t number) {
+// The header box around the texts of its title line: the area number as shown (four digits
+// at least) and the name field (29 wide at least).
+inline std::vector<std::string> AreaHeaderBox(const std::string& numberText, const std::string& nameField) {
   auto rule = [](char a, char j, char z) {
     return std::string(1, a) + std::string(6, '\xCD') + j + std::string(31, '\xCD') + j +
            std::string(22, '\xCD') + j + std::string(15, '\xCD') + z;
   };
-  std::string title = "\xB3 " + PadLeftWith(FormatInt(number), 4, '0') + " \xB3 " +
-                      PadRight(name, 29) + " \xB3 FileRequest Possible \xB3 Free Download \xB3";
+  std::string title =
+      "\xB3 " + numberText + " \xB3 " + nameField + " \xB3 FileRequest Possible \xB3 Free Download \xB3";
   return {"", rule('\xD5', '\xD1', '\xB8'), Cut(title), rule('\xC6', '\xCF', '\xB5'), ""};
 }
 
-inline std::vector<std::string> AreaFooter(const Totals& totals) {
+inline std::vector<std::string> AreaHeader(const std::string& name, std::uint16_t number) {
+  return AreaHeaderBox(PadLeftWith(FormatInt(number), 4, '0'), PadRight(name, 29));
+}
+
+// The footer box around the two texts of its totals line, as they stand there.
+inline std::vector<std::string> AreaFooterBox(const std::string& left, const std::string& right) {
   auto rule = [](char a, char j, char z) {
     return std::string(1, a) + std::string(30, '\xCD') + j + std::string(46, '\xCD') + z;
   };
-  std::string left = FormatInt(totals.bytes / 1024) + " kbytes in " + FormatInt(totals.files) + " files";
-  std::string right = FormatInt(totals.downloadedBytes / 1024) + " downloaded kbytes in " +
-                      FormatInt(totals.downloads) + " downloads";
-  std::string line = "\xB3 " + PadRight(left, 28) + " \xB3 " + PadLeft(right, 44) + " \xB3";
+  std::string line = "\xB3 " + left + " \xB3 " + right + " \xB3";
   return {"", rule('\xC6', '\xD1', '\xB5'), Cut(line), rule('\xD4', '\xCF', '\xBE'), ""};
+}
+
+// The footer of figures already cut to kilobytes.
+inline std::vector<std::string> AreaFooterOfKbytes(std::int64_t kbytes, std::int64_t files,
+                                                   std::int64_t downloadedKbytes, std::int64_t downloads) {
+  std::string left = FormatInt(kbytes) + " kbytes in " + FormatInt(files) + " files";
+  std::string right = FormatInt(downloadedKbytes) + " downloaded kbytes in " + FormatInt(downloads) + " downloads";
+  return AreaFooterBox(PadRight(left, 28), PadLeft(right, 44));
+}
+
+inline std::vector<std::string> AreaFooter(const Totals& totals) {
+  return AreaFooterOfKbytes(totals.bytes / 1024, totals.files, totals.downloadedBytes / 1024, totals.downloads);
+}
+
+// Lines joined, each with CR LF, as a list file holds them.
+inline std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
 }
 
 // Lines of a listing: up to each CR, an LF right after a CR belonging to the line end, at
@@ -377,7 +415,7 @@ inline Output ProcessListing(const std::string& listingBytes, const Area& area,
       name = PadRight(word, 12);
       counter = TakeDownloadCounter(line);
     }
-    std::string entry = Cut(name + "  " + size + "  " + date + " " + counter + " " + TransferTimes(size));
+    std::string entry = EntryLine(name, size, date, counter, TransferTimes(size));
     all(entry, index);
     for (const std::string& text : DescriptionLines(line)) all(text, index);
     if (area.newfilesDays && IsNewFile(date, monthFirst, *area.newfilesDays, now)) {
