@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Makes the pictures in docs/ from the programs as they are now, on the sample BBS: the
-# live progress screen of a lorvane run, Setup's System and Areas dialogs, and the ANSI
-# statistics screen the run writes. The programs run in tmux at 80x25; each screen is read
+# live progress screen of a lorvane run, Setup's System and Areas dialogs, the ANSI
+# statistics screen the run writes, and an area page of its web view (headless chromium). The programs run in tmux at 80x25; each screen is read
 # back with `capture-pane -e`, turned into PC text-mode memory (tools/capture_to_textmode.pl)
 # and drawn by ansilove in the PC's own font and colours.
-# Needs the Debian packages tmux, ansilove, faketime and perl. A tool, not part of the tests.
+# Needs the Debian packages tmux, ansilove, faketime, perl and chromium. A tool, not part of the tests.
 # Usage: tools/make_screenshots.sh [BUILD_DIR]     (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 build=${1:-build/release}
-for tool in tmux ansilove faketime perl; do
+for tool in tmux ansilove faketime perl chromium; do
   command -v "$tool" > /dev/null || { echo "make_screenshots: $tool is missing (apt-get install $tool)" >&2; exit 2; }
 done
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
@@ -102,3 +102,10 @@ wait_gone setup "Areas available"
 tmux_ send-keys -t setup M-x
 wait_for setup "Save changes?"
 tmux_ send-keys -t setup n
+
+# An area page of the web view, as a browser of a laptop's width shows its top.
+mkdir -p "$tmp/web"
+(eval "$environment" && NO_FAKE_STAT=1 faketime "$fixed_time" "$repo/$build/lister/lorvane" --html "$tmp/web" > /dev/null)
+chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --user-data-dir="$tmp/chromium" \
+  --window-size=1000,700 --screenshot="$repo/docs/web-area.png" "file://$tmp/web/area-0001.html" 2> /dev/null
+echo "wrote docs/web-area.png"
