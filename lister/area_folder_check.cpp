@@ -33,6 +33,7 @@ void AreaFolderCheck::Start(std::vector<std::string> files) {
   files_.clear();
   files_.reserve(files.size());
   for (std::string& name : files) files_.push_back(File{std::move(name), false});
+  unlisted_ = files_.size();
   std::sort(files_.begin(), files_.end(), [](const File& a, const File& b) {
     int c = CompareFolded(a.name, b.name);
     return c != 0 ? c < 0 : a.name < b.name;
@@ -49,6 +50,12 @@ std::pair<std::size_t, std::size_t> AreaFolderCheck::Matches(std::string_view na
           static_cast<std::size_t>(end - files_.begin())};
 }
 
+void AreaFolderCheck::Mark(File& file) {
+  if (file.listed) return;
+  file.listed = true;
+  --unlisted_;
+}
+
 bool AreaFolderCheck::NoteListed(std::string_view name) {
   if (files_.empty() || IsPathLike(name)) return false;
   auto [begin, end] = Matches(name);
@@ -57,14 +64,14 @@ bool AreaFolderCheck::NoteListed(std::string_view name) {
   for (std::size_t i = begin; i < end; ++i) {
     if (files_[i].name == name) picked = i;
   }
-  files_[picked].listed = true;
+  Mark(files_[picked]);
   return true;
 }
 
 void AreaFolderCheck::NoteExact(std::string_view name) {
   auto [begin, end] = Matches(name);
   for (std::size_t i = begin; i < end; ++i) {
-    if (files_[i].name == name) files_[i].listed = true;
+    if (files_[i].name == name) Mark(files_[i]);
   }
 }
 

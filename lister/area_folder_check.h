@@ -13,6 +13,7 @@ class AreaFolderCheck {
  public:
   // A new area whose folder holds these regular files.
   void Start(std::vector<std::string> files);
+  bool AllListed() const { return unlisted_ == 0; }
   // A name that the listing gives; true when it picks a file of the folder.
   bool NoteListed(std::string_view name);
   // A file that counts as listed whatever the listing says (the listing itself).
@@ -31,10 +32,12 @@ class AreaFolderCheck {
     std::string name;
     bool listed = false;
   };
+  void Mark(File& file);
   // The files whose names match name without regard to case, smallest first.
   std::pair<std::size_t, std::size_t> Matches(std::string_view name) const;
 
   std::vector<File> files_;  // by folded name, then byte-wise
+  std::size_t unlisted_ = 0;  // files not picked yet: none left, nothing more to look up
 };
 
 }  // namespace lister

@@ -6,8 +6,8 @@ namespace lister {
 
 BatchWorker::BatchWorker(std::function<void(std::string_view)> consume, std::size_t batchBytes)
     : consume_(std::move(consume)), batchBytes_(batchBytes) {
-  filling_.reserve(batchBytes_);
-  waiting_.reserve(batchBytes_);
+  filling_.resize(batchBytes_);
+  waiting_.resize(batchBytes_);
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -17,15 +17,16 @@ void BatchWorker::HandOver() {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return !hasWaiting_; });
   waiting_.swap(filling_);
+  waitingUsed_ = used_;
   hasWaiting_ = true;
   changed_.notify_all();
   lock.unlock();
-  filling_.clear();
+  used_ = 0;
 }
 
 void BatchWorker::Finish() {
   if (!thread_.joinable()) return;
-  if (!filling_.empty()) HandOver();
+  if (used_ > 0) HandOver();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     closing_ = true;
@@ -35,19 +36,19 @@ void BatchWorker::Finish() {
 }
 
 void BatchWorker::Run() {
-  std::string batch;
-  batch.reserve(batchBytes_);
+  std::string batch(batchBytes_, '\0');
   for (;;) {
+    std::size_t used = 0;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, [this] { return hasWaiting_ || closing_; });
       if (!hasWaiting_) return;
       batch.swap(waiting_);
+      used = waitingUsed_;
       hasWaiting_ = false;
     }
     changed_.notify_all();
-    consume_(batch);
-    batch.clear();
+    consume_(std::string_view(batch.data(), used));
   }
 }
 

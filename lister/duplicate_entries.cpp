@@ -34,7 +34,7 @@ std::size_t EncodedSize(const char* header) {
                         : 0);
 }
 
-void Decode(const DuplicateNames& names, const char* at, NamedEntry& entry) {
+void Decode(const char* at, NamedEntry& entry) {
   entry.key = Get<std::uint32_t>(at);
   entry.area = Get<std::uint16_t>(at + 4);
   const auto flags = static_cast<std::uint8_t>(at[6]);
@@ -43,7 +43,7 @@ void Decode(const DuplicateNames& names, const char* at, NamedEntry& entry) {
   entry.size = Get<std::int64_t>(at + 12);
   entry.name = (flags & kOwnName) != 0
                    ? std::string_view(at + kHeader, static_cast<std::uint8_t>(at[7]))
-                   : names.FirstWritten(entry.key);
+                   : std::string_view();
 }
 
 // Reads one sorted run back, record by record, through a buffer of its own.
@@ -214,13 +214,12 @@ bool DuplicateEntries::SpillRun() {
   return true;
 }
 
-bool DuplicateEntries::ForEachRepeated(const DuplicateNames& names,
-                                       const std::function<bool(const NamedEntry&)>& visit) {
+bool DuplicateEntries::ForEachRepeated(const std::function<bool(const NamedEntry&)>& visit) {
   NamedEntry entry;
   if (runStarts_.empty()) {
     SortRun();
     for (std::uint64_t o : order_) {
-      Decode(names, run_.data() + static_cast<std::uint32_t>(o), entry);
+      Decode(run_.data() + static_cast<std::uint32_t>(o), entry);
       if (!visit(entry)) return false;
     }
     return true;
@@ -253,7 +252,7 @@ bool DuplicateEntries::ForEachRepeated(const DuplicateNames& names,
   while (ok && !heap.empty()) {
     std::pop_heap(heap.begin(), heap.end(), later);
     std::size_t best = heap.back();
-    Decode(names, heads[best], entry);
+    Decode(heads[best], entry);
     if (!visit(entry)) return false;
     heads[best] = readers[best].Next(ok);
     if (heads[best] == nullptr) {

@@ -40,10 +40,10 @@ class DuplicateEntries {
   bool Add(const DuplicateNames& names, const NamedEntry& entry, DuplicateNames::Seen seen);
 
   // The entries of every repeated name; the name of an entry that writes it as its first
-  // entry does is not stored again, so entry.name may be names.FirstWritten(key). Pre: after
+  // entry does is not stored again: entry.name is then empty (names.FirstWritten(key) is
+  // the name). Pre: after
   // the last Add.
-  bool ForEachRepeated(const DuplicateNames& names,
-                       const std::function<bool(const NamedEntry&)>& visit);
+  bool ForEachRepeated(const std::function<bool(const NamedEntry&)>& visit);
 
   // Which areas hold an entry of a repeated name.
   bool AreaHasRepeated(std::uint16_t area) const { return areas_[area]; }

@@ -145,7 +145,8 @@ void FileBaseReport::OnAreaStart(const ObservedArea& area) {
 }
 
 void FileBaseReport::OnEntry(const ObservedEntry& entry) {
-  if (folderFound_) folder_.NoteListed(entry.name);
+  // Once every file of the folder is named, the rest of the listing can name no other.
+  if (folderFound_ && !folder_.AllListed()) folder_.NoteListed(entry.name);
   if (entry.missing) {
     ++counts_.missing;
     line_.clear();
@@ -167,17 +168,16 @@ void FileBaseReport::OnEntry(const ObservedEntry& entry) {
 
   // A listing's word is at most a line's 255 bytes.
   const std::string_view name = entry.name.substr(0, 255);
-  record_.clear();
-  record_ += static_cast<char>(name.size());
-  record_.append(name);
-  char fixed[15];
+  char* at = worker_->Reserve(1 + name.size() + 15);
+  at[0] = static_cast<char>(name.size());
+  std::memcpy(at + 1, name.data(), name.size());
+  at += 1 + name.size();
   const std::uint32_t line = entry.lineNumber;
-  std::memcpy(fixed, &area_, 2);
-  std::memcpy(fixed + 2, &line, 4);
-  std::memcpy(fixed + 6, &entry.size, 8);
-  fixed[14] = entry.missing ? 1 : 0;
-  record_.append(fixed, sizeof fixed);
-  worker_->Push(record_);
+  std::memcpy(at, &area_, 2);
+  std::memcpy(at + 2, &line, 4);
+  std::memcpy(at + 6, &entry.size, 8);
+  at[14] = entry.missing ? 1 : 0;
+  worker_->Commit(1 + name.size() + 15);
 }
 
 void FileBaseReport::OnAreaEnd(const AreaTotals& totals) {
@@ -279,6 +279,7 @@ void FileBaseReport::WriteReport(const RunState& run) {
       text += '\n';
     }
     std::uint32_t group = 0;
+    std::string_view heading;
     bool first = true;
     std::vector<std::string> prefixes(areaNames_.size());
     write(text);
@@ -297,11 +298,11 @@ void FileBaseReport::WriteReport(const RunState& run) {
     auto putNumber = [&at](std::int64_t value) {
       at = std::to_chars(at, at + 20, value).ptr;
     };
-    bool ok = repeated.ForEachRepeated(names, [&](const NamedEntry& e) {
-      std::string_view heading = names.FirstWritten(e.key);
+    bool ok = repeated.ForEachRepeated([&](const NamedEntry& e) {
       if (first || e.key != group) {
         first = false;
         group = e.key;
+        heading = names.FirstWritten(e.key);
         text = '\n';
         AppendCp437(text, heading);
         text += '\n';
@@ -316,7 +317,7 @@ void FileBaseReport::WriteReport(const RunState& run) {
       put(prefix);
       putNumber(e.line);
       put(": ");
-      if (e.name != heading) {
+      if (!e.name.empty() && e.name != heading) {
         text.clear();
         AppendCp437(text, e.name);
         put(text);

@@ -72,7 +72,6 @@ class FileBaseReport : public RunObserver {
   };
   std::unique_ptr<NameCheck> check_;
   std::unique_ptr<BatchWorker> worker_;
-  std::string record_;
   TempSpool missing_;
   TempSpool notListed_;
   AreaFolderCheck folder_;

@@ -140,11 +140,12 @@ TEST_P(RepeatedEntries, ComeBackGroupedInWalkOrderWhateverTheBudget) {
     ASSERT_TRUE(entries.Add(names, e, seen));
   }
   std::vector<std::string> got;
-  ASSERT_TRUE(entries.ForEachRepeated(names, [&](const lister::NamedEntry& e) {
+  ASSERT_TRUE(entries.ForEachRepeated([&](const lister::NamedEntry& e) {
     EXPECT_EQ(e.area, e.line % 7);
     EXPECT_EQ(e.size, static_cast<std::int64_t>(e.line) * 1000);
     EXPECT_EQ(e.missing, e.line % 5 == 0);
-    got.push_back(std::string(e.name) + "@" + std::to_string(e.line));
+    std::string_view name = e.name.empty() ? names.FirstWritten(e.key) : e.name;
+    got.push_back(std::string(name) + "@" + std::to_string(e.line));
     return true;
   }));
   EXPECT_EQ(got, Expected(walk));
