@@ -10,6 +10,7 @@
 #include "common/console_output.h"
 #include "common/text_helpers.h"
 #include "lister/export_file.h"
+#include "lister/report_file.h"
 #include "lister/report_text.h"
 
 namespace lister {
@@ -49,11 +50,15 @@ FileBaseReport::FileBaseReport(std::string reportPath, std::string spoolFolder,
       check_(std::make_unique<NameCheck>(duplicateBudget)) {}
 
 FileBaseReport::~FileBaseReport() {
-  // The worker may still be at work when a run ends early.
+  // The worker and the finisher may still be at work when a run ends early; the report's
+  // temporary file then goes with report_.
   if (worker_) worker_->Finish();
+  if (finisher_.joinable()) finisher_.join();
 }
 
-void FileBaseReport::Fail(int err) const { ExportFailure("write", "the report", reportPath_, err); }
+void FileBaseReport::Fail(int err, const char* step) const {
+  ExportFailure(step, "the report", reportPath_, err);
+}
 
 void FileBaseReport::Spool(TempSpool& spool, const std::string& text) {
   if (!spool.Append(text)) Fail(spool.error());
@@ -205,22 +210,24 @@ void FileBaseReport::OnAreaEnd(const AreaTotals& totals) {
   folder_.Start({});
 }
 
-void FileBaseReport::OnRunEnd(const RunState& run) { WriteReport(run); }
-
-void FileBaseReport::WriteReport(const RunState& run) {
+void FileBaseReport::OnRunEnd(const RunState& run) {
   worker_->Finish();
-  DuplicateNames& names = check_->names;
-  DuplicateEntries& repeated = check_->repeated;
   if (check_->error != 0) Fail(check_->error);
   counts_.repeatedEntries = check_->repeatedEntries;
-  counts_.repeatedNames = static_cast<std::int64_t>(names.RepeatedCount());
-  ExportFile report;
-  report.Create(reportPath_, "the report");
-  auto write = [&](std::string_view text) {
-    report.Write(text);
-    return true;
-  };
+  counts_.repeatedNames = static_cast<std::int64_t>(check_->names.RepeatedCount());
+  head_ = Head(run);
+  if (!report_.Open(reportPath_)) Fail(report_.error(), report_.failedStep());
+  finisher_ = std::thread([this] { composed_ = Compose(); });
+}
 
+void FileBaseReport::OnOutputsDone(const RunState& run) {
+  (void)run;
+  finisher_.join();
+  if (!composed_) Fail(composeError_, report_.failedStep());
+  if (!report_.Commit()) Fail(report_.error(), report_.failedStep());
+}
+
+std::string FileBaseReport::Head(const RunState& run) const {
   std::string head;
   AppendCp437(head, run.programName.view());
   head += ' ';
@@ -250,19 +257,30 @@ void FileBaseReport::WriteReport(const RunState& run) {
       counts_.repeatedNames == 0) {
     head += "\nNo problems found.\n";
   }
-  write(head);
+  return head;
+}
+
+bool FileBaseReport::Compose() {
+  DuplicateNames& names = check_->names;
+  DuplicateEntries& repeated = check_->repeated;
+  auto write = [this](std::string_view text) { return report_.Write(text); };
+  auto failed = [this](int err) {
+    composeError_ = err;
+    return false;
+  };
+  if (!write(head_)) return failed(report_.error());
 
   if (counts_.missing > 0) {
     std::string title;
     AppendSectionTitle(title, "Missing files");
-    write(title);
-    if (!missing_.ForEachPiece(write)) Fail(missing_.error());
+    if (!write(title)) return failed(report_.error());
+    if (!missing_.ForEachPiece(write)) return failed(report_.error() != 0 ? report_.error() : missing_.error());
   }
   if (counts_.notListed > 0 || counts_.foldersNotFound > 0) {
     std::string title;
     AppendSectionTitle(title, "Files not listed");
-    write(title);
-    if (!notListed_.ForEachPiece(write)) Fail(notListed_.error());
+    if (!write(title)) return failed(report_.error());
+    if (!notListed_.ForEachPiece(write)) return failed(report_.error() != 0 ? report_.error() : notListed_.error());
   }
   if (counts_.repeatedNames > 0) {
     std::string text;
@@ -282,7 +300,7 @@ void FileBaseReport::WriteReport(const RunState& run) {
     std::string_view heading;
     bool first = true;
     std::vector<std::string> prefixes(areaNames_.size());
-    write(text);
+    if (!write(text)) return failed(report_.error());
     text.clear();
     // A million lines: put down in a buffer of their own without a check per piece. A line
     // holds at most a heading (3 * 255 bytes of a UTF-8 name), a prefix, two numbers and a
@@ -330,16 +348,15 @@ void FileBaseReport::WriteReport(const RunState& run) {
         put(" bytes\n");
       }
       if (static_cast<std::size_t>(at - out.get()) >= kOut) {
-        write({out.get(), static_cast<std::size_t>(at - out.get())});
+        if (!write({out.get(), static_cast<std::size_t>(at - out.get())})) return false;
         at = out.get();
       }
       return true;
     });
-    text.assign(out.get(), static_cast<std::size_t>(at - out.get()));
-    if (!ok) Fail(repeated.error());
-    write(text);
+    if (!ok) return failed(report_.error() != 0 ? report_.error() : repeated.error());
+    if (!write({out.get(), static_cast<std::size_t>(at - out.get())})) return failed(report_.error());
   }
-  report.Finish();
+  return true;
 }
 
 }  // namespace lister

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lister/area_folder_check.h"
 #include "lister/batch_worker.h"
 #include "lister/duplicate_entries.h"
 #include "lister/duplicate_names.h"
+#include "lister/report_file.h"
 #include "lister/run_observer.h"
 #include "lister/temp_spool.h"
 
@@ -38,16 +40,22 @@ class FileBaseReport : public RunObserver {
   void OnAreaStart(const ObservedArea& area) override;
   void OnEntry(const ObservedEntry& entry) override;
   void OnAreaEnd(const AreaTotals& totals) override;
-  // Writes the report; a report that cannot be written ends the run through FatalError.
+  // Starts writing the report beside the rest of the run's end.
   void OnRunEnd(const RunState& run) override;
+  // Puts the report in place; a report that cannot be written ends the run through
+  // FatalError, the lists already complete.
+  void OnOutputsDone(const RunState& run) override;
 
   const ReportCounts& counts() const { return counts_; }
 
  private:
-  [[noreturn]] void Fail(int err) const;
+  [[noreturn]] void Fail(int err, const char* step = "write") const;
   void Spool(TempSpool& spool, const std::string& text);
   std::string AreaHeading(std::string_view path) const;
-  void WriteReport(const RunState& run);
+  std::string Head(const RunState& run) const;
+  // On the finisher thread: the whole text of the report into report_; false with errno
+  // in composeError_.
+  bool Compose();
   // On the worker: the entries of one batch into the duplicate check.
   void CheckNames(std::string_view batch);
 
@@ -87,6 +95,12 @@ class FileBaseReport : public RunObserver {
 
   ReportCounts counts_;
   std::string line_;
+
+  ReportFile report_;
+  std::string head_;
+  std::thread finisher_;
+  bool composed_ = false;
+  int composeError_ = 0;
 };
 
 }  // namespace lister

@@ -24,5 +24,8 @@ void ObserverFanout::OnAreaEnd(const AreaTotals& totals) {
 void ObserverFanout::OnRunEnd(const RunState& run) {
   for (RunObserver* o : observers_) o->OnRunEnd(run);
 }
+void ObserverFanout::OnOutputsDone(const RunState& run) {
+  for (RunObserver* o : observers_) o->OnOutputsDone(run);
+}
 
 }  // namespace lister

@@ -21,6 +21,7 @@ class ObserverFanout final : public RunObserver {
   void OnContinuation(std::string_view listText, std::uint32_t lineNumber) override;
   void OnAreaEnd(const AreaTotals& totals) override;
   void OnRunEnd(const RunState& run) override;
+  void OnOutputsDone(const RunState& run) override;
 
  private:
   std::vector<RunObserver*> observers_;

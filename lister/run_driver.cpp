@@ -25,6 +25,7 @@ void RunLister(RunState& run) {
   CloseLists(run);
   WriteAnsiStatistics(run);
   WriteRequestList(run);
+  if (run.observer != nullptr) run.observer->OnOutputsDone(run);
   common::ClosingLine(run.programName, run.programVersion);
 }
 

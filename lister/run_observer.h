@@ -56,6 +56,9 @@ class RunObserver {
   virtual void OnAreaEnd(const AreaTotals& totals) { (void)totals; }
   // After the statistics boxes: run.stats holds the grand totals.
   virtual void OnRunEnd(const RunState& run) { (void)run; }
+  // After every other output of the run is written (the lists closed, the ANSI screen, the
+  // request list), before the closing line: what OnRunEnd started may be finished here.
+  virtual void OnOutputsDone(const RunState& run) { (void)run; }
 };
 
 }  // namespace lister

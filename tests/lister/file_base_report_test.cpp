@@ -43,6 +43,7 @@ struct ReportRun : WalkRun {
     report.OnRunStart(run);
     lister::WalkAreas(run);
     report.OnRunEnd(run);
+    report.OnOutputsDone(run);
     return TempDir::Read(out / "report.txt");
   }
   std::string ReportPath() const { return (out / "report.txt").string(); }
