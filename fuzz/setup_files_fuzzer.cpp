@@ -173,11 +173,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A save writes exactly the settings as read and the rebuilt bits, and reads back alike.
   setup::SaveSetupCfg(files, settings, rebuilt);
-  const setup::SettingsBytes written = setup::EncodeSettings(settings);
+  const common::SettingsBytes written = common::EncodeSettings(settings);
   common::SetupSettings reloaded;
   common::AreaIncludeSet reloadedSet;
   Require(setup::LoadSetupCfg(files, reloaded, reloadedSet));
-  Require(setup::EncodeSettings(reloaded) == written);
+  Require(common::EncodeSettings(reloaded) == written);
   Require(SameSet(reloadedSet, rebuilt));
 
   // All, then None, as the Areas dialog's buttons do.
