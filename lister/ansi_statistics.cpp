@@ -18,7 +18,9 @@ constexpr char kRightArrow = '\xAF';  // »
 
 void WriteEmptyLine(dos::TextWriter& file) { IO_CHECK(file.WriteLine("")); }
 
-// "^" « " |" name " reports ~" ... " ^" »: the frame every statistic line shares.
+// The frame every statistic line shares: a red left arrow, the system's name and "reports"
+// in white, the figures in blinking cyan, a red right arrow. "^", "|" and "~" mark where
+// WriteAnsiLine puts the colour changes.
 ShortString StatisticLine(const SystemStats& stats, const ShortString& figures) {
   return ShortString("^") + kLeftArrow + " |" + stats.SystemName + " reports ~" + figures + " ^" +
          kRightArrow;

@@ -13,7 +13,8 @@ namespace {
 constexpr char kDouble = '\xCD';
 constexpr char kBar = '\xB3';
 
-// Junction, run of 0xCD, junction, ...: the rules of the boxes differ only in these.
+// A rule of a box: the left corner, runs of double lines (0xCD) joined by the junction
+// character, the right corner. The four rules of the two boxes differ only in these.
 ShortString Rule(char left, std::initializer_list<std::uint8_t> runs, char junction, char right) {
   ShortString rule;
   rule += left;

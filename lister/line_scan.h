@@ -12,8 +12,8 @@
 #include "common/text_helpers.h"
 #include "platform/dos/text_reader.h"
 
-// The small steps below are taken several times for each of a million entries: they are
-// inlined whatever the weighing of the compiler.
+// The small steps below are taken several times for each of a million entries, so they are
+// always inlined, even where the compiler's own cost estimate would make them calls.
 #define LORVANE_STEP [[gnu::always_inline]] inline
 
 namespace lister {

@@ -51,7 +51,8 @@ void WriteEntry(AreaListing& area, const EntryFields& f, bool monthFirst) {
   std::int64_t count = CounterValue(f.counter);
   bool isNew = run.HasNewfiles() && IsNewFileAt(f.date, monthFirst, area.clock.Threshold());
   if (!isNew) {
-    // Built where the list's buffer keeps it.
+    // Only the Allfiles list takes it, so it is put down straight into that list's buffer,
+    // with no copy.
     char* at = nullptr;
     IO_CHECK(run.allfiles.Reserve(at));
     IO_CHECK(run.allfiles.Commit(static_cast<std::size_t>(PutEntry(at, f, size) - at)));
@@ -168,7 +169,7 @@ void ProcessAreaListing(RunState& run, const ShortString& listingPath, const Sho
     IO_CHECK(listing.NextLineView(line, gotLine));
     if (!gotLine) break;
     ++run.listingLine;
-    // The reader's lines are padded lines.
+    // The reader pads every line it gives, as the line processing needs.
     if (sizeDateInListing == 1) {
       ProcessLineFromListing(area, line);
     } else {
