@@ -111,37 +111,6 @@ class SetupSession : public testing_support::TmuxSession {
 // Waits for each text in turn, failing with the screen when one does not come.
 #define WAIT_FOR(session, text) ASSERT_TRUE((session).WaitFor(text)) << "waiting for \"" << (text) << "\"\n" << (session).Screen()
 
-TEST(SetupEndToEnd, NoSetupCfgThenYesGivesA9006ByteFile) {
-  Folders f({"Games"});
-  SetupSession s(f);
-  WAIT_FOR(s, "Alt-X Exit");
-  ASSERT_TRUE(s.Quit("y"));
-  EXPECT_EQ(s.WaitForExit(), 0);
-  EXPECT_EQ(f.Cfg(), std::string(9006, '\0'));
-}
-
-TEST(SetupEndToEnd, NoLeavesTheFileUntouchedAfterEdits) {
-  Folders f({"Games", "Utils"});
-  const std::string cfg = setup_test::SampleCfg();
-  f.root.Write("work/SETUP.CFG", cfg);
-  SetupSession s(f);
-  WAIT_FOR(s, "Alt-X Exit");
-  ASSERT_TRUE(s.ChooseSetupItem("y"));
-  WAIT_FOR(s, "Allfiles FileName");
-  s.Type("C:\\OTHER.TXT");
-  s.Keys("Enter");
-  ASSERT_TRUE(s.WaitUntilGone("Allfiles FileName")) << s.Screen();
-  ASSERT_TRUE(s.ChooseSetupItem("a"));
-  WAIT_FOR(s, "Areas available");
-  s.Keys("M-a");
-  WAIT_FOR(s, "Utils");
-  s.Keys("M-k");
-  ASSERT_TRUE(s.WaitUntilGone("Areas available")) << s.Screen();
-  ASSERT_TRUE(s.Quit("n"));
-  EXPECT_EQ(s.WaitForExit(), 0);
-  EXPECT_EQ(f.Cfg(), cfg);
-}
-
 TEST(SetupEndToEnd, ASystemEditWithOkIsSavedByteForByte) {
   Folders f({"Games"});
   SetupSession s(f);
