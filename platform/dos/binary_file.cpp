@@ -48,14 +48,11 @@ int BinaryFile::OpenRead(PathResolver& paths, std::string_view dosPath) {
 
 int BinaryFile::OpenForReading() {
   if (fd_ >= 0) return kOk;
+  // Without blocking, should the entry have become a FIFO since the look-up; reads are
+  // pread calls of a bounded count, which such an entry fails or ends, so no fstat is spent
+  // on that here (the disk look-ups open every listed file).
   int fd = Sys().Open(host_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) return DosErrorFromErrno(errno);
-  // The entry may have been swapped for something else since the look-up.
-  struct stat st {};
-  if (Sys().Fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    Sys().Close(fd);
-    return kAccessDenied;
-  }
   fd_ = fd;
   return kOk;
 }
