@@ -186,6 +186,10 @@ void ExportThreads::OnRunEnd(const RunState& run) {
   for (auto& worker : workers_) worker->exporter->OnRunEnd(run);
 }
 
+void ExportThreads::OnOutputsDone(const RunState& run) {
+  for (auto& worker : workers_) worker->exporter->OnOutputsDone(run);
+}
+
 void ExportThreads::Hand() {
   batch_->resize(used_);
   std::shared_ptr<const Batch> full = std::move(batch_);

@@ -4,8 +4,8 @@
 // that every export's thread reads; at most a few batches wait, so memory stays the same
 // whatever the size of the file base.
 //
-// OnRunStart and OnRunEnd run on the calling thread while the exports' threads are not
-// running, so an export reads the RunState only while nothing changes it. A failure of an
+// OnRunStart, OnRunEnd and OnOutputsDone run on the calling thread while the exports'
+// threads are not running, so an export reads the RunState only while nothing changes it. A failure of an
 // export on its thread ends the run on the calling thread (common::FatalError) when the walk
 // next hands on a batch, or at the end; the lists written so far stay.
 #include <condition_variable>
@@ -39,6 +39,7 @@ class ExportThreads final : public RunObserver {
   void OnContinuation(std::string_view listText, std::uint32_t lineNumber) override;
   void OnAreaEnd(const AreaTotals& totals) override;
   void OnRunEnd(const RunState& run) override;
+  void OnOutputsDone(const RunState& run) override;
 
  private:
   using Batch = std::vector<char>;  // records one after the other

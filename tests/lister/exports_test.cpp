@@ -199,6 +199,7 @@ struct Recorder : lister::RunObserver {
          std::to_string(t.Downloads));
   }
   void OnRunEnd(const lister::RunState&) override { Note("run end"); }
+  void OnOutputsDone(const lister::RunState&) override { Note("outputs done"); }
   void Note(std::string call) {
     if (static_cast<int>(calls.size()) == failAt) {
       lister::ExportFailure("write", "the test export", "T", 28);
@@ -247,6 +248,7 @@ void Drive(ExportRun& r, lister::RunObserver& o) {
     o.OnAreaEnd(totals);
   }
   o.OnRunEnd(r.run);
+  o.OnOutputsDone(r.run);
 }
 
 TEST(ExportThreads, EveryExportGetsEveryCallInOrder) {
