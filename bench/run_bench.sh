@@ -79,6 +79,18 @@ best_of() {
   done
   echo "$best"
 }
+# best_of for two commands taken in turns, so that both meet the same load of the machine;
+# sets best_a and best_b. The commands are given as the names of functions.
+best_of_pair() {
+  local a=$1 b=$2 ta tb
+  best_a="" best_b=""
+  for _ in $(seq "$runs"); do
+    ta=$(runs=1 best_of "$a")
+    tb=$(runs=1 best_of "$b")
+    if [ -z "$best_a" ] || awk -v t="$ta" -v x="$best_a" 'BEGIN { exit !(t < x) }'; then best_a=$ta; fi
+    if [ -z "$best_b" ] || awk -v t="$tb" -v x="$best_b" 'BEGIN { exit !(t < x) }'; then best_b=$tb; fi
+  done
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "inf" }'; }
 
 # Makes a board in $1 with the remaining maker options; sets board_env to its variables.
@@ -115,8 +127,11 @@ floor_listing() {
 t_list=$(best_of run_lorvane)
 t_floor=$(best_of floor_listing)
 rss_list=$(peak_kib)
-# The same run with the check of the file base (its report outside the board).
-t_list_report=$(best_of run_lorvane --report "$work/report.txt")
+# The same run with the check of the file base (its report outside the board), in turns with
+# a run without it.
+run_with_report() { run_lorvane --report "$work/report.txt"; }
+best_of_pair run_lorvane run_with_report
+t_list_plain=$best_a t_list_report=$best_b
 rss_list_report=$(peak_kib --report "$work/report.txt")
 report_list_bytes=$(wc -c <"$work/report.txt")
 in_bytes=$(xargs cat <"$work/listings" | wc -c)
@@ -171,7 +186,8 @@ floor_disk() {
 t_disk=$(best_of run_lorvane)
 t_find=$(best_of floor_disk)
 rss_disk=$(peak_kib)
-t_disk_report=$(best_of run_lorvane --report "$work/report.txt")
+best_of_pair run_lorvane run_with_report
+t_disk_plain=$best_a t_disk_report=$best_b
 rss_disk_report=$(peak_kib --report "$work/report.txt")
 report_disk_bytes=$(wc -c <"$work/report.txt")
 looked_up=$(find "$board/FILES" -type f ! -name FILES.BBS ! -path '*/SYSOP/*' | wc -l)
@@ -214,9 +230,9 @@ printf ' (target < 16384)\n'
 printf '  with --html and --json: listing run %ss, %s MB written (%d pages), I/O floor %ss, ratio %s (target <= 1.3)\n' \
   "$t_exports" "$(( export_bytes / 1000000 ))" "$pages" "$t_exports_floor" "$(ratio "$t_exports" "$t_exports_floor")"
 printf '    peak resident memory %s KiB (target < 16384)\n' "$rss_exports"
-printf '  with --report: listing run %ss, ratio %s to without (target <= 1.5), report %s MB\n' \
-  "$t_list_report" "$(ratio "$t_list_report" "$t_list")" "$(( report_list_bytes / 1000000 ))"
-printf '    disk run %ss, ratio %s to without (target <= 1.5), report %s MB\n' \
-  "$t_disk_report" "$(ratio "$t_disk_report" "$t_disk")" "$(( report_disk_bytes / 1000000 ))"
+printf '  with --report (in turns with plain runs): listing run %ss against %ss, ratio %s (target <= 1.5), report %s MB\n' \
+  "$t_list_report" "$t_list_plain" "$(ratio "$t_list_report" "$t_list_plain")" "$(( report_list_bytes / 1000000 ))"
+printf '    disk run %ss against %ss, ratio %s (target <= 1.5), report %s MB\n' \
+  "$t_disk_report" "$t_disk_plain" "$(ratio "$t_disk_report" "$t_disk_plain")" "$(( report_disk_bytes / 1000000 ))"
 printf '    peak resident memory: listing run %s KiB, disk run %s KiB (target < 65536)\n' \
   "$rss_list_report" "$rss_disk_report"
