@@ -12,6 +12,7 @@
 #include "lister/export_file.h"
 #include "lister/report_file.h"
 #include "lister/report_text.h"
+#include "platform/dos/dos_error.h"
 
 namespace lister {
 
@@ -135,7 +136,8 @@ void FileBaseReport::OnAreaStart(const ObservedArea& area) {
   // An empty FilePath comes as a lone backslash: the root of the host, which is no area's
   // folder; the area has none.
   folderSet_ = area.fileDir != "\\";
-  folderFound_ = folderSet_ && paths_->ListRegularFiles(area.fileDir, hostFolder, files) == 0;
+  folderError_ = folderSet_ ? paths_->ListRegularFiles(area.fileDir, hostFolder, files) : 0;
+  folderFound_ = folderSet_ && folderError_ == 0;
   folder_.Start(std::move(files));
   if (!folderFound_ || area.listingPath.empty()) return;
   // The area's own listing in its folder is no file of the area.
@@ -190,7 +192,15 @@ void FileBaseReport::OnAreaEnd(const AreaTotals& totals) {
   if (!folderFound_) {
     ++counts_.foldersNotFound;
     line_ = AreaHeading(areaFolder_);
-    line_ += folderSet_ ? "  folder not found\n" : "  no folder set\n";
+    if (!folderSet_) {
+      line_ += "  no folder set\n";
+    } else if (folderError_ == dos::kPathNotFound) {
+      line_ += "  folder not found\n";
+    } else {
+      line_ += "  folder cannot be read (DOS error ";
+      AppendNumber(line_, folderError_);
+      line_ += ")\n";
+    }
     Spool(notListed_, line_);
     return;
   }

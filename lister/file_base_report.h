@@ -90,6 +90,7 @@ class FileBaseReport : public RunObserver {
   std::string areaListing_;
   std::string areaFolder_;
   bool folderSet_ = false;
+  int folderError_ = 0;
   bool folderFound_ = false;
   bool missingHeadingDone_ = false;
 
