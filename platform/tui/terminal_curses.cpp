@@ -43,7 +43,8 @@ volatile sig_atomic_t g_endSignal = 0;
 struct sigaction g_oldEnd[kEndSignals.size()];
 bool g_endCaught[kEndSignals.size()];
 struct sigaction g_oldCrash[kCrashSignals.size()];
-sigset_t g_waitMask;  // the mask while waiting for input: the end signals let through
+sigset_t g_startMask;  // the signal mask before Start, put back by Stop
+sigset_t g_waitMask;   // the mask while waiting for input: the end signals let through
 
 termios g_shellModes;
 bool g_haveShellModes = false;
@@ -270,7 +271,8 @@ class CursesTerminal final : public EventSource {
       ::sigaction(kEndSignals[i], &action, nullptr);
       sigaddset(&block, kEndSignals[i]);
     }
-    ::sigprocmask(SIG_BLOCK, &block, &g_waitMask);
+    ::sigprocmask(SIG_BLOCK, &block, &g_startMask);
+    g_waitMask = g_startMask;
     for (int signal : kEndSignals) sigdelset(&g_waitMask, signal);
   }
 
@@ -279,10 +281,7 @@ class CursesTerminal final : public EventSource {
       if (g_endCaught[i]) ::sigaction(kEndSignals[i], &g_oldEnd[i], nullptr);
       g_endCaught[i] = false;
     }
-    sigset_t unblock;
-    sigemptyset(&unblock);
-    for (int signal : kEndSignals) sigaddset(&unblock, signal);
-    ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    ::sigprocmask(SIG_SETMASK, &g_startMask, nullptr);
   }
 
   static void InstallCrashHandlers() {
