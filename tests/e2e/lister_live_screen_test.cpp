@@ -125,7 +125,7 @@ TEST(LiveScreen, RunInATerminalLeavesTheFramedScreenAndThePromptBelowIt) {
   const fs::path exitFile = dir / "exit";
   std::string command = "cd " + ShellQuote(work.string()) + " && env LD_PRELOAD=" + testing_support::kLibFakeTime +
                         " FAKETIME='2026-12-22 10:30:00' NO_FAKE_STAT=1 TZ=UTC" +
-                        " ASAN_OPTIONS=verify_asan_link_order=0:log_path=" + ShellQuote((dir / "asan").string()) +
+                        " ASAN_OPTIONS=" + testing_support::kAsanUnderFakeTime + ":log_path=" + ShellQuote((dir / "asan").string()) +
                         " UBSAN_OPTIONS=print_stacktrace=1:log_path=" + ShellQuote((dir / "ubsan").string()) +
                         " PROBOARD=" + ShellQuote(pb.string()) + " " + ShellQuote(LORVANE_BINARY) + "; echo $? > " +
                         ShellQuote(exitFile.string());

@@ -27,6 +27,8 @@
 namespace testing_support {
 
 inline constexpr const char* kLibFakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+// The AddressSanitizer options of a sanitized program that runs under libfaketime.
+inline constexpr const char* kAsanUnderFakeTime = "verify_asan_link_order=0:allocator_release_to_os_interval_ms=-1";
 
 struct ProgramRun {
   std::string binary;
@@ -62,8 +64,10 @@ inline std::vector<std::string> FakeTimeEnvironment(const std::string& when) {
   env.push_back("FAKETIME=" + when);
   env.push_back("NO_FAKE_STAT=1");
   // An AddressSanitizer build wants to be first in the library list; faketime is harmless
-  // in front of it.
-  env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  // in front of it. The allocator must not read the clock to time its returns of memory to
+  // the system: while libfaketime sets itself up, that read comes back into malloc and
+  // waits forever on the allocator's own lock.
+  env.push_back("ASAN_OPTIONS=" + std::string(kAsanUnderFakeTime));
   return env;
 }
 
