@@ -1,6 +1,5 @@
 #include "lister/html_export.h"
 
-#include <cerrno>
 #include <cstdio>
 
 #include "lister/export_text.h"
@@ -49,13 +48,9 @@ HtmlExport::HtmlExport(std::string dir) : dir_(std::move(dir)) {
 
 std::string HtmlExport::PathOf(std::string_view name) const { return dir_ + "/" + std::string(name); }
 
-void HtmlExport::WriteTitle(ExportFile& out, std::string_view title, std::uint32_t page) {
+void HtmlExport::WriteTitle(ExportFile& out, std::string_view title) {
   out.Write(html_pages::kPageStart);
   WriteHtmlText(out, title);
-  if (page > 1) {
-    out.Write(", page ");
-    WriteInteger(out, page);
-  }
   if (!systemName_.empty()) {
     out.Write(" \xE2\x80\x93 ");  // an en dash
     WriteHtmlText(out, systemName_.view());
@@ -85,7 +80,7 @@ void HtmlExport::OnRunStart(const RunState& run) {
   css.Finish();
 
   index_.Create(PathOf(html_pages::kIndexName), kKind);
-  WriteTitle(index_, "File areas", 1);
+  WriteTitle(index_, "File areas");
   index_.Write("<header>\n<h1>");
   WriteHtmlText(index_, systemName_.view());
   index_.Write("</h1>\n<p>The file areas of this board and their files.</p>\n</header>\n<nav>");
@@ -100,7 +95,7 @@ void HtmlExport::OnRunStart(const RunState& run) {
   index_.Write(html_pages::kAreaTableStart);
 
   newPage_.Create(PathOf(html_pages::kNewFilesName), kKind);
-  WriteTitle(newPage_, "New files", 1);
+  WriteTitle(newPage_, "New files");
   newPage_.Write("<header>\n<p>");
   Link(newPage_, html_pages::kIndexName, HtmlText(systemName_.view()));
   newPage_.Write("</p>\n<h1>New files</h1>\n<p>");

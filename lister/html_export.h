@@ -34,7 +34,7 @@ class HtmlExport final : public RunObserver {
   enum class AreaPart { kHead, kHeadLines, kEntries };
 
   std::string PathOf(std::string_view name) const;
-  void WriteTitle(ExportFile& out, std::string_view title, std::uint32_t page);
+  void WriteTitle(ExportFile& out, std::string_view title);  // of the index and new.html
   void WriteFooter(ExportFile& out);
   void OpenAreaPage();
   void CloseAreaPage(bool hasNext);

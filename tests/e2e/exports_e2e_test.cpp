@@ -384,6 +384,28 @@ TEST(Exports, AnExportThatCannotBeWrittenEndsTheRunLikeAList) {
     EXPECT_TRUE(std::filesystem::exists(b.Path("work/ALLFILES.TXT")));
   }
 
+  // A run that another error ends in the middle of the walk: no index, no JSON, no temporary
+  // file; a page that stands there (the exports' threads may or may not have reached it) is
+  // whole.
+  {
+    SCOPED_TRACE("a listing that cannot be read");
+    Board b;
+    MakeBoard(b);
+    std::filesystem::remove(b.Path("drive_c/lists/DISK.BBS"));
+    std::filesystem::create_directories(b.Path("drive_c/lists/DISK.BBS"));
+    const auto result = b.Run(kWhen, {"--html", "web", "--json", "web/base.json"});
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.out.find("Runtime error"), std::string::npos) << result.out;
+    for (const std::string& name : export_test::Names(b.Path("work/web"))) {
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(name == "lorvane.css" || name == "area-0001.html");
+      if (name == "area-0001.html") {
+        EXPECT_EQ(export_test::TableRows(b.Read("work/web/" + name)).size(), kAreas[0].entries.size());
+        EXPECT_NE(b.Read("work/web/" + name).find("</html>\n"), std::string::npos);
+      }
+    }
+  }
+
   if (geteuid() != 0) {  // the super-user writes into a read-only folder all the same
     Board b;
     MakeBoard(b);
