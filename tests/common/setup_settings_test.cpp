@@ -96,7 +96,8 @@ TEST(SettingsRecord, EveryFieldAtItsOffset) {
   for (std::size_t i = 0; i < 10; ++i) {
     EXPECT_EQ(common::NameText(back.*names[i]).str(), std::string(i + 1, static_cast<char>('a' + i)));
   }
-  EXPECT_EQ(back.DaysInNewfiles, settings.DaysInNewfiles);
+  // Copies: gtest takes references, and a packed record's field is not aligned.
+  EXPECT_EQ(std::int32_t{back.DaysInNewfiles}, std::int32_t{settings.DaysInNewfiles});
 }
 
 // A length byte that Setup never writes (above 80) is kept as read, so a record read and
@@ -109,7 +110,7 @@ TEST(SettingsRecord, ADamagedLengthByteIsKeptAndItsTextStaysInTheField) {
   const common::SetupSettings settings = common::DecodeSettings(bytes);
   EXPECT_EQ(settings.NewfilesFileName.length, 200);
   EXPECT_EQ(common::NameText(settings.NewfilesFileName).str(), std::string(80, 'n'));
-  EXPECT_EQ(settings.DaysInNewfiles, 7);
+  EXPECT_EQ(std::int32_t{settings.DaysInNewfiles}, 7);
   EXPECT_EQ(common::EncodeSettings(settings), bytes);
 }
 
