@@ -67,9 +67,13 @@ void FileBaseReport::Spool(TempSpool& spool, const std::string& text) {
 
 void FileBaseReport::OnRunStart(const RunState& run) {
   paths_ = &run.paths;
-  if (!missing_.Create(spoolFolder_)) Fail(missing_.error());
-  if (!notListed_.Create(spoolFolder_)) Fail(notListed_.error());
-  if (!check_->repeated.Create(spoolFolder_)) Fail(check_->repeated.error());
+  // Without room for what the check gathers the run stops before it writes anything.
+  auto cannotSpool = [this](int err) {
+    ExportFailure("create", "a temporary file for the report in", spoolFolder_, err);
+  };
+  if (!missing_.Create(spoolFolder_)) cannotSpool(missing_.error());
+  if (!notListed_.Create(spoolFolder_)) cannotSpool(notListed_.error());
+  if (!check_->repeated.Create(spoolFolder_)) cannotSpool(check_->repeated.error());
   worker_ = std::make_unique<BatchWorker>([this](std::string_view batch) { CheckNames(batch); });
 }
 

@@ -173,4 +173,18 @@ TEST(FileBaseReport, AReportThatCannotBeWrittenEndsTheRunNamingItAndLeavesNoFile
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(r.out.path()), {}), 0);
 }
 
+TEST(FileBaseReport, NoRoomForItsTemporaryFilesEndsTheRunAtItsStart) {
+  ReportRun r;
+  r.WriteAreas(AreaRecord("Utilities", "C:\\UTIL\\FILES.BBS", "C:\\UTIL"));
+  const std::string spool = (r.out / "no-such-folder").string();
+  lister::FileBaseReport report(r.ReportPath(), spool);
+
+  auto ended = testing_support::ExpectRunEnd([&] { report.OnRunStart(r.run); });
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_NE(r.screen.transcript().find("Cannot create a temporary file for the report in \"" + spool + "\""),
+            std::string::npos)
+      << r.screen.transcript();
+  EXPECT_FALSE(std::filesystem::exists(r.ReportPath()));
+}
+
 }  // namespace
