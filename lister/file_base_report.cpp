@@ -237,8 +237,12 @@ void FileBaseReport::OnRunEnd(const RunState& run) {
 void FileBaseReport::OnOutputsDone(const RunState& run) {
   (void)run;
   finisher_.join();
-  if (!composed_) Fail(composeError_, report_.failedStep());
-  if (!report_.Commit()) Fail(report_.error(), report_.failedStep());
+  if (!composed_ || !report_.Commit()) {
+    // No half report stays behind, whatever becomes of this object.
+    const int err = composed_ ? report_.error() : composeError_;
+    report_.Abandon();
+    Fail(err, report_.failedStep());
+  }
 }
 
 std::string FileBaseReport::Head(const RunState& run) const {

@@ -6,18 +6,19 @@
 #include <cerrno>
 
 #include "lister/interrupt_cleanup.h"
+#include "platform/dos/system_calls.h"
 
 namespace lister {
 
-ReportFile::~ReportFile() { Discard(); }
+ReportFile::~ReportFile() { Abandon(); }
 
-void ReportFile::Discard() {
-  if (fd_ >= 0) ::close(fd_);
+void ReportFile::Abandon() {
+  if (fd_ >= 0) dos::Sys().Close(fd_);
   fd_ = -1;
   // The slot points at temp_, so it goes first.
   ReleaseInterruptCleanup(slot_);
   slot_ = -1;
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty()) dos::Sys().Unlink(temp_.c_str());
   temp_.clear();
 }
 
@@ -36,7 +37,7 @@ bool ReportFile::Open(const std::string& path) {
             std::to_string(attempt) + ".tmp";
     // Exclusive: a name planted in a shared folder is never written through. The mode is an
     // ordinary new file's, as the umask makes it.
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd_ = dos::Sys().Open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) break;
     if (errno != EEXIST || attempt == 100) {
       temp_.clear();
@@ -52,7 +53,7 @@ bool ReportFile::Open(const std::string& path) {
 bool ReportFile::Drain() {
   std::size_t done = 0;
   while (done < buffer_.size()) {
-    ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    ssize_t n = dos::Sys().Write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return Fail(n < 0 ? errno : ENOSPC);
     done += static_cast<std::size_t>(n);
@@ -73,8 +74,8 @@ bool ReportFile::Commit() {
   const int fd = fd_;
   fd_ = -1;
   // Some file systems tell of a full disk only at the close.
-  if (::close(fd) != 0) return Fail(errno);
-  if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+  if (dos::Sys().Close(fd) != 0) return Fail(errno);
+  if (dos::Sys().Rename(temp_.c_str(), path_.c_str()) != 0) {
     step_ = "replace";
     return Fail(errno);
   }

@@ -20,6 +20,8 @@ class ReportFile {
   bool Open(const std::string& path);
   bool Write(std::string_view bytes);
   bool Commit();
+  // Closes and removes the temporary file; the final name is left as it was.
+  void Abandon();
 
   int error() const { return error_; }
   // What failed, for the message: "create", "write" or "replace".
@@ -28,7 +30,6 @@ class ReportFile {
  private:
   bool Drain();
   bool Fail(int err);
-  void Discard();
 
   static constexpr std::size_t kBuffer = 1 << 18;
   std::string path_;

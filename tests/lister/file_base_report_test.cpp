@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 
 #include "lister/area_walk.h"
+#include "platform/dos/system_calls.h"
 #include "tests/lister/walk_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -171,6 +174,43 @@ TEST(FileBaseReport, AReportThatCannotBeWrittenEndsTheRunNamingItAndLeavesNoFile
       << screen;
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(r.out.path()), {}), 0);
+}
+
+// A disk that fills up while the report is written, and only there.
+struct FullDiskForTheReport : dos::SystemCalls {
+  int Open(const char* path, int flags, mode_t mode) override {
+    int fd = dos::SystemCalls::Open(path, flags, mode);
+    if (std::string_view(path).find(".report.txt.") != std::string_view::npos) reportFd = fd;
+    return fd;
+  }
+  ssize_t Write(int fd, const void* buffer, std::size_t count) override {
+    if (fd == reportFd) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return dos::SystemCalls::Write(fd, buffer, count);
+  }
+  int reportFd = -1;
+};
+
+TEST(FileBaseReport, AFullDiskWhileWritingKeepsTheOldReportAndLeavesNoTemporaryFile) {
+  ReportRun r;
+  r.dir.Write("UTIL/FILES.BBS", "ONE.ZIP 1 03-01-95 One\r\nONE.ZIP 1 03-01-95 Again\r\n");
+  r.WriteAreas(AreaRecord("Utilities", "C:\\UTIL\\FILES.BBS", "C:\\UTIL"));
+  common::SetAreaIncluded(r.run.includeSet, 1);
+  r.out.Write("report.txt", "the old report\n");
+  lister::FileBaseReport report(r.ReportPath(), r.spool.str());
+  FullDiskForTheReport calls;
+  dos::SystemCallsScope scope(calls);
+
+  auto ended = testing_support::ExpectRunEnd([&] { r.Run(report); });
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_NE(r.screen.transcript().find("Cannot write the report \"" + r.ReportPath() + "\": " +
+                                       std::strerror(ENOSPC)),
+            std::string::npos)
+      << r.screen.transcript();
+  EXPECT_EQ(TempDir::Read(r.out / "report.txt"), "the old report\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(r.out.path()), {}), 1);
 }
 
 TEST(FileBaseReport, NoRoomForItsTemporaryFilesEndsTheRunAtItsStart) {
