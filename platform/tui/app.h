@@ -22,7 +22,8 @@ class EventSource {
   virtual void Start() {}  // take the terminal (throws TerminalUnavailable when it cannot)
   virtual void Stop() {}   // give it back in its normal state; may be called twice
   virtual TPoint ScreenSize() { return {80, 25}; }
-  // Waits for the next event. evScreenResized carries the new size in mouse.where.
+  // Waits for the next event. evScreenResized carries the new size in mouse.where. The
+  // terminal ends a program from here by throwing (TerminalEnded, terminal.h).
   virtual void GetEvent(TEvent& event) = 0;
   // Makes event the next one GetEvent returns.
   virtual void PutEvent(const TEvent& event) = 0;

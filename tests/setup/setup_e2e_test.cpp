@@ -291,6 +291,25 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndSignals,
                                            SignalCase{SIGHUP, false}, SignalCase{SIGQUIT, false},
                                            SignalCase{SIGTERM, true}));
 
+// A resize while the save question waits reaches Setup through its wait for input: the
+// 40 x 9 box moves from row 8 to row (28 - 9) / 2 + 1 = 10 of a 100 x 30 window (its
+// question three rows lower), the status line to the new last row, and the answer still
+// counts.
+TEST(SetupEndToEnd, TheSaveQuestionIsCentredAnewWhenTheTerminalIsResized) {
+  Folders f({"Games"});
+  SetupSession s(f);
+  WAIT_FOR(s, "Alt-X Exit");
+  s.Keys("M-x");
+  ASSERT_TRUE(s.WaitForRow(8, "Confirm")) << s.Screen();
+  s.ResizeWindow(100, 30);
+  ASSERT_TRUE(s.WaitForRow(10, "Confirm")) << s.Screen();
+  EXPECT_NE(s.Rows()[13].find("Save changes?"), std::string::npos) << s.Screen();
+  EXPECT_NE(s.Rows()[29].find("Alt-X Exit"), std::string::npos) << s.Screen();
+  s.Keys("n");
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_FALSE(f.HasCfg());
+}
+
 // A terminal without an alternate screen keeps whatever is written last: the screen is
 // cleared at the end, so the save question does not stay.
 class NoAlternateScreen : public ::testing::TestWithParam<const char*> {};

@@ -79,6 +79,14 @@ class TmuxSession {
     Tmux("send-keys -t " + std::string(kName) + " -l " + ShellQuote(text));
   }
 
+  // Gives the window a new size, as a user dragging the terminal's corner; the program in
+  // it gets SIGWINCH.
+  void ResizeWindow(int columns, int rows) {
+    Tmux("resize-window -t " + std::string(kName) + " -x " + std::to_string(columns) + " -y " +
+         std::to_string(rows));
+    rows_ = rows;
+  }
+
   std::string Screen() { return Tmux("capture-pane -p -t " + std::string(kName)); }
   // The screen with the SGR sequences of its colours (only where they change).
   std::string ColouredScreen() { return Tmux("capture-pane -p -e -t " + std::string(kName)); }
