@@ -291,6 +291,24 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndSignals,
                                            SignalCase{SIGHUP, false}, SignalCase{SIGQUIT, false},
                                            SignalCase{SIGTERM, true}));
 
+// A crash cannot unwind, yet the terminal is given back before it takes its course (to
+// the default action, or to a sanitizer's report, whose exit code differs).
+TEST(SetupEndToEnd, ACrashSignalGivesTheTerminalBackAndSavesNothing) {
+  Folders f({"Games"});
+  const std::string cfg = setup_test::SampleCfg();
+  f.root.Write("work/SETUP.CFG", cfg);
+  SetupSession s(f);
+  WAIT_FOR(s, "Alt-X Exit");
+  ASSERT_EQ(s.Format("#{alternate_on}"), "1");
+  ASSERT_EQ(::kill(s.ProgramPid(), SIGSEGV), 0);
+  const int status = s.WaitForExit();
+  EXPECT_NE(status, 0);
+  EXPECT_NE(status, -1);
+  EXPECT_EQ(s.Format("#{alternate_on}"), "0");
+  EXPECT_EQ(s.Format("#{cursor_flag}"), "1");
+  EXPECT_EQ(f.Cfg(), cfg);
+}
+
 // A resize while the save question waits reaches Setup through its wait for input: the
 // 40 x 9 box moves from row 8 to row (28 - 9) / 2 + 1 = 10 of a 100 x 30 window (its
 // question three rows lower), the status line to the new last row, and the answer still
