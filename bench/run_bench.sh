@@ -146,8 +146,9 @@ floor_exports() {
   xargs cat <"$work/listings" >/dev/null
   cat "${export_outputs[@]}" | cat >"$work/copy.exports"
 }
-t_exports=$(best_of run_lorvane "${export_args[@]}")
-t_exports_floor=$(best_of floor_exports)
+run_with_exports() { run_lorvane "${export_args[@]}"; }
+best_of_pair run_with_exports floor_exports  # in turns, to meet the same load
+t_exports=$best_a t_exports_floor=$best_b
 rss_exports=$(peak_kib "${export_args[@]}")
 pages=$(find "$work/web" -name '*.html' | wc -l)
 rm -rf "$work/web" "$work/base.json" "$work/copy.exports"
@@ -227,7 +228,7 @@ fi
 printf '  peak resident memory: listing run %s KiB, disk run %s KiB' "$rss_list" "$rss_disk"
 [ "$case_areas" -gt 0 ] && printf ', folder-case run %s KiB' "$rss_case"
 printf ' (target < 16384)\n'
-printf '  with --html and --json: listing run %ss, %s MB written (%d pages), I/O floor %ss, ratio %s (target <= 1.3)\n' \
+printf '  with --html and --json (in turns with the floor): listing run %ss, %s MB written (%d pages), I/O floor %ss, ratio %s (target <= 1.3)\n' \
   "$t_exports" "$(( export_bytes / 1000000 ))" "$pages" "$t_exports_floor" "$(ratio "$t_exports" "$t_exports_floor")"
 printf '    peak resident memory %s KiB (target < 16384)\n' "$rss_exports"
 printf '  with --report (in turns with plain runs): listing run %ss against %ss, ratio %s (target <= 1.5), report %s MB\n' \

@@ -58,7 +58,7 @@ class ExportFile {
   void Abandon();
 
  private:
-  static constexpr std::size_t kBufferSize = 1 << 16;
+  static constexpr std::size_t kBufferSize = 1 << 18;  // fewer, larger writes: pages run to megabytes
 
   void Flush();
   void WriteLong(std::string_view text);
