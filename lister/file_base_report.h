@@ -46,8 +46,6 @@ class FileBaseReport : public RunObserver {
   // FatalError, the lists already complete.
   void OnOutputsDone(const RunState& run) override;
 
-  const ReportCounts& counts() const { return counts_; }
-
  private:
   [[noreturn]] void Fail(int err, const char* step = "write") const;
   void Spool(TempSpool& spool, const std::string& text);
