@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <limits>
 
+#include "platform/dos/system_calls.h"
+
 namespace dos {
 namespace {
 
@@ -57,12 +59,12 @@ bool FolderScan::Append(std::string_view name, Kind kind) {
 int FolderScan::Read(const std::string& dir) {
   names_.clear();
   entries_.clear();
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  DIR* d = Sys().OpenDir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return errno;
   struct stat st {};
-  if (::fstat(::dirfd(d), &st) != 0) {
+  if (Sys().Fstat(::dirfd(d), &st) != 0) {
     int err = errno;
-    ::closedir(d);
+    Sys().CloseDir(d);
     return err;
   }
   device_ = st.st_dev;
@@ -71,7 +73,7 @@ int FolderScan::Read(const std::string& dir) {
   int err = 0;
   for (;;) {
     errno = 0;
-    dirent* e = ::readdir(d);
+    dirent* e = Sys().ReadDir(d);
     if (e == nullptr) {
       err = errno;
       break;
@@ -89,7 +91,7 @@ int FolderScan::Read(const std::string& dir) {
       break;
     }
   }
-  ::closedir(d);
+  Sys().CloseDir(d);
   if (err != 0) {
     names_.clear();
     entries_.clear();
@@ -108,7 +110,7 @@ int FolderScan::Read(const std::string& dir) {
 
 bool FolderScan::Unchanged(const std::string& dir) const {
   struct stat st {};
-  if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return false;
+  if (Sys().Stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return false;
   return st.st_dev == device_ && st.st_ino == inode_ && SameTime(st.st_mtim, modified_);
 }
 
@@ -138,7 +140,7 @@ FolderScan::Match FolderScan::Find(std::string_view name) const {
 
 void FolderScan::Add(const std::string& dir, std::string_view name, bool regular) {
   struct stat st {};
-  if (::stat(dir.empty() ? "." : dir.c_str(), &st) == 0 && st.st_dev == device_ &&
+  if (Sys().Stat(dir.empty() ? "." : dir.c_str(), &st) == 0 && st.st_dev == device_ &&
       st.st_ino == inode_) {
     modified_ = st.st_mtim;
   }
@@ -160,7 +162,7 @@ std::vector<std::string> FolderScan::RegularFiles(const std::string& dir) {
     if (e.kind == Kind::kUnknown) {
       struct stat st {};
       std::string path = JoinName(dir, NameOf(e));
-      e.kind = (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? Kind::kRegular
+      e.kind = (Sys().Stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ? Kind::kRegular
                                                                          : Kind::kOther;
     }
     if (e.kind == Kind::kRegular) files.emplace_back(NameOf(e));

@@ -27,6 +27,9 @@ int SystemCalls::Rename(const char* from, const char* to) { return std::rename(f
 int SystemCalls::Unlink(const char* path) { return ::unlink(path); }
 int SystemCalls::Fsync(int fd) { return ::fsync(fd); }
 int SystemCalls::Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+DIR* SystemCalls::OpenDir(const char* path) { return ::opendir(path); }
+dirent* SystemCalls::ReadDir(DIR* dir) { return ::readdir(dir); }
+int SystemCalls::CloseDir(DIR* dir) { return ::closedir(dir); }
 
 SystemCalls& Sys() { return *current; }
 

@@ -2,6 +2,7 @@
 // The system calls of the file layer, behind one interface so that a test can make any of
 // them fail with any errno. Each returns what the call of the same name returns and sets
 // errno as it does.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -24,6 +25,9 @@ class SystemCalls {
   virtual int Unlink(const char* path);
   virtual int Fsync(int fd);
   virtual int Ftruncate(int fd, off_t length);
+  virtual DIR* OpenDir(const char* path);
+  virtual dirent* ReadDir(DIR* dir);  // nullptr at the end (errno untouched) or on failure
+  virtual int CloseDir(DIR* dir);
 };
 
 // The calls in use: the real ones unless a test has set others.

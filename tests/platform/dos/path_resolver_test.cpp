@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/dos/binary_file.h"
 #include "platform/dos/dos_error.h"
+#include "platform/dos/system_calls.h"
 #include "platform/dos/text_reader.h"
 #include "platform/dos/text_writer.h"
 #include "tests/platform/dos/fake_env.h"
@@ -376,6 +378,67 @@ TEST_F(DriveC, FoldersAndFilesMadeDuringTheRunAreFound) {
   for (int i = 0; i < 20; ++i) Resolve("C:\\PARENT\\GONE" + std::to_string(i) + ".TXT", dos::kFileNotFound);
   Resolve("C:\\PARENT\\GONE\\X.TXT", dos::kPathNotFound);
   EXPECT_EQ(paths.CacheUse().folderReads, reads);
+}
+
+// Folder reads that fail: the open of one folder, or its reading after the first entry.
+class FailingFolderReads : public dos::SystemCalls {
+ public:
+  FailingFolderReads(std::string folder, bool atOpen, int err)
+      : folder_(std::move(folder)), atOpen_(atOpen), err_(err) {}
+  DIR* OpenDir(const char* path) override {
+    if (atOpen_ && path == folder_) {
+      errno = err_;
+      return nullptr;
+    }
+    DIR* d = SystemCalls::OpenDir(path);
+    if (path == folder_) read_[d] = 0;
+    return d;
+  }
+  dirent* ReadDir(DIR* d) override {
+    auto it = read_.find(d);
+    if (it != read_.end() && ++it->second > 1) {
+      errno = err_;
+      return nullptr;
+    }
+    return SystemCalls::ReadDir(d);
+  }
+  int CloseDir(DIR* d) override {
+    read_.erase(d);
+    return SystemCalls::CloseDir(d);
+  }
+
+ private:
+  std::string folder_;
+  bool atOpen_;
+  int err_;
+  std::map<DIR*, int> read_;
+};
+
+TEST_F(DriveC, AFolderThatCannotBeReadGivesItsErrorAndIsReadAgainLater) {
+  tmp.Write("Area/File.txt", "x");
+  tmp.Write("Area/Other.txt", "x");
+  struct Case {
+    const char* what;
+    bool atOpen;
+    int err;
+    int dosError;
+  };
+  for (const Case& c : {Case{"open refused", true, EACCES, dos::kAccessDenied},
+                        Case{"read fails", false, EIO, 31}}) {
+    PathResolver fresh(FakeEnv({{"LORVANE_DRIVE_C", tmp.str()}}));
+    std::string host;
+    ASSERT_EQ(fresh.ResolveExisting("C:\\Area", host), 0) << c.what;  // exact: no read
+    {
+      FailingFolderReads failing(Host("Area"), c.atOpen, c.err);
+      dos::SystemCallsScope scope(failing);
+      EXPECT_EQ(fresh.ResolveExisting("C:\\Area\\FILE.TXT", host), c.dosError) << c.what;
+      std::vector<std::string> names;
+      EXPECT_EQ(fresh.ListRegularFiles("C:\\Area", host, names), c.dosError) << c.what;
+      EXPECT_TRUE(names.empty()) << c.what;
+    }
+    ASSERT_EQ(fresh.ResolveExisting("C:\\Area\\FILE.TXT", host), 0) << c.what;
+    EXPECT_EQ(host, Host("Area/File.txt")) << c.what;
+  }
 }
 
 TEST(PathResolverLimits, TooManyOpenFilesIsError4) {
