@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Lorvane and Setup, makes the bundled sample BBS (dated relative to today) in out/sample-bbs,
-# runs Lorvane there and shows what it wrote.
+# runs Lorvane there with a check of the file base and shows what it wrote.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/ensure_packages.sh build
@@ -16,7 +16,8 @@ eval "$(build/release/tools/make_sample_bbs "$sample" | grep '^export ')"
 repo=$PWD
 cd "$sample"
 status=0
-"$repo/build/release/lister/lorvane" || status=$?
+report=$repo/out/filebase-report.txt
+"$repo/build/release/lister/lorvane" --report "$report" || status=$?
 
 echo
 echo "== Lorvane ended with exit code $status; in $sample it wrote:"
@@ -24,6 +25,9 @@ ls -l ALLFILES.TXT NEWFILES.TXT FILESTAT.ANS FDFREQ.LST Lorvane.LOG 2>/dev/null 
 echo
 echo "== The first 40 lines of ALLFILES.TXT (code page 437, shown as UTF-8):"
 head -n 40 ALLFILES.TXT | iconv -f CP437 -t UTF-8 | tr -d '\r'
+echo
+echo "== The start of the file base report ($report, UTF-8):"
+head -n 30 "$report" 2>/dev/null || true
 echo
 echo "== View the lists:   iconv -f CP437 -t UTF-8 $sample/NEWFILES.TXT | less"
 echo "== The ANSI screen:  iconv -f CP437 -t UTF-8 $sample/FILESTAT.ANS"

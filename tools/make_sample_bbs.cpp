@@ -7,7 +7,10 @@
 // in C:\FILES\..., SETUP.CFG in the folder itself (Lorvane's current directory). Every path
 // in the ProBoard files is a DOS path, so a run needs the two variables this tool prints on
 // standard output (eval them). Dates are relative to today, so the Newfiles list (14 days)
-// is never empty. Everything streams: a million entries take seconds and little memory.
+// is never empty. A small board (up to 200 entries an area) has the faults a real one has: some
+// listed files missing, names repeated across areas, and in the first area whose sizes come
+// from disk one file that its listing does not name, UPLOADED.ZIP. Everything streams: a
+// million entries take seconds and little memory.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -345,6 +348,10 @@ class Generator {
   std::mt19937_64 rng_;
 };
 
+// The file that the first disk-format area's folder holds besides its listed files (boards of
+// up to 200 entries per area).
+constexpr const char* kStrayUpload = "UPLOADED.ZIP";
+
 struct AreaPlan {
   std::string name;     // empty for the nameless record
   std::string dosDir;   // C:\FILES\UTIL
@@ -352,6 +359,7 @@ struct AreaPlan {
   bool diskFormat = false;
   bool included = true;
   bool lowerCaseFiles = false;  // a DOS copy whose names came out in lower case
+  bool strayUpload = false;     // holds a file that its listing does not name
 };
 
 std::vector<AreaPlan> PlanAreas(const Options& o) {
@@ -382,6 +390,7 @@ std::vector<AreaPlan> PlanAreas(const Options& o) {
       a.diskFormat = (listed + 1) * o.diskShare / 100 > listed * o.diskShare / 100;
       if (a.diskFormat) ++diskAreas;
       a.lowerCaseFiles = a.diskFormat && diskAreas == 2 && o.entries <= 200;
+      a.strayUpload = a.diskFormat && diskAreas == 1 && o.entries <= 200;
       ++listed;
     }
     plan.push_back(a);
@@ -453,6 +462,8 @@ void WriteListing(Generator& g, const Options& o, const AreaPlan& a, int areaInd
     if (g.Chance(10)) line("+ " + g.Remark());
     if (g.Chance(3)) line("");
   }
+  // An upload that nobody described, as every board has: in the folder, not in the listing.
+  if (a.strayUpload) MakeFileOnDisk(dir / kStrayUpload, 40960, g.cal_.Ago(0).noon, false);
   if (!big && areaIndex == 1) out.Put("\x1A");  // DOS editors ended text files so
   out.Close();
   counts.listingBytes += bytes;

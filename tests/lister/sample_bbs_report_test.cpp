@@ -112,6 +112,12 @@ TEST(SampleBoardReport, ListsTheMissingFilesAtTheirLinesAndLeavesTheListsAsTheyW
   EXPECT_EQ(reported, logged) << report;
   EXPECT_NE(report.find("\nMissing files: " + std::to_string(logged.size()) + "\n"), std::string::npos)
       << report;
+  // The one upload the board's maker leaves undescribed, and names the sample repeats.
+  EXPECT_NE(report.find("\nFiles not listed: 1\n"), std::string::npos) << report;
+  const std::size_t notListed = report.find("== Files not listed ==");
+  ASSERT_NE(notListed, std::string::npos) << report;
+  EXPECT_NE(report.find("\n  UPLOADED.ZIP\n", notListed), std::string::npos) << report;
+  EXPECT_NE(report.find("== Names listed more than once =="), std::string::npos) << report;
   // Plain text for a terminal: LF line ends and no other control byte.
   for (char c : report) {
     EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n') << static_cast<int>(c);
