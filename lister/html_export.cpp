@@ -326,6 +326,8 @@ void HtmlExport::OnRunEnd(const RunState& run) {
   newPage_.Write("</main>\n");
   WriteFooter(newPage_);
 
+  // A table body may not be empty.
+  if (written_.empty()) index_.Write("<tr><td colspan=\"7\">No file areas are included.</td></tr>\n");
   index_.Write("</tbody>\n<tfoot><tr><td></td><td>All areas</td>");
   NumberCell(index_, s.TotalFiles);
   NumberCell(index_, s.TotalKbytes);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,17 +35,37 @@ std::string Exported(const std::string& out, const std::string& name) {
   return out.substr(from, out.find('\'', from) - from);
 }
 
+// tidy reports neither an error nor a warning on any page of the folder.
+void ExpectTidyFindsNothing(const fs::path& web) {
+  for (const std::string& page : export_test::Names(web)) {
+    if (page.size() < 5 || page.substr(page.size() - 5) != ".html") continue;
+    SCOPED_TRACE(page);
+    ProgramRun tidy;
+    tidy.binary = kTidy;
+    tidy.args = {"-q", "-e", (web / page).string()};
+    tidy.env = testing_support::BaseEnvironment();
+    const ProgramResult checked = testing_support::RunProgram(tidy);
+    EXPECT_EQ(checked.exitCode, 0) << checked.err;  // 1: warnings, 2: errors
+  }
+}
+
 class SampleInBrowser : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(kChromium) || !fs::exists(kTidy)) GTEST_SKIP() << "chromium or tidy is not installed";
+  }
+
+  // The sample board with 2,100 entries an area (pages of 1,000, 1,000 and 100), its
+  // SETUP.CFG changed by `edit`, and a run with --html web on it.
+  template <class Edit>
+  void MakeAndRun(Edit edit) {
     ProgramRun make;
     make.binary = SAMPLE_BBS_BINARY;
-    // 2,100 entries an area: pages of 1,000, 1,000 and 100.
     make.args = {board.str(), "--entries", "2100"};
     make.env = testing_support::BaseEnvironment();
     const ProgramResult made = testing_support::RunProgram(make);
     ASSERT_EQ(made.exitCode, 0) << made.err;
+    edit(board / "SETUP.CFG");
     fs::create_directories(board / "web");
 
     ProgramRun run;
@@ -76,6 +97,7 @@ class SampleInBrowser : public ::testing::Test {
 };
 
 TEST_F(SampleInBrowser, ShowsThePagesAsWrittenAndEveryLinkResolves) {
+  MakeAndRun([](const fs::path&) {});
   const fs::path web = board / "web";
   ASSERT_TRUE(fs::exists(web / "area-0001-3.html"));
   ASSERT_FALSE(fs::exists(web / "area-0001-4.html"));
@@ -106,16 +128,20 @@ TEST_F(SampleInBrowser, ShowsThePagesAsWrittenAndEveryLinkResolves) {
   }
   EXPECT_NE(RenderedDom("area-0001-3.html").find("href=\"area-0001-2.html\""), std::string::npos);
 
-  for (const std::string& page : export_test::Names(web)) {
-    if (page.size() < 5 || page.substr(page.size() - 5) != ".html") continue;
-    SCOPED_TRACE(page);
-    ProgramRun tidy;
-    tidy.binary = kTidy;
-    tidy.args = {"-q", "-e", (web / page).string()};
-    tidy.env = testing_support::BaseEnvironment();
-    const ProgramResult checked = testing_support::RunProgram(tidy);
-    EXPECT_EQ(checked.exitCode, 0) << checked.err;  // 1: warnings, 2: errors
-  }
+  ExpectTidyFindsNothing(web);
+}
+
+// A board whose SETUP.CFG includes no area: an index without areas and a new.html without
+// files are valid pages too.
+TEST_F(SampleInBrowser, PagesOfABoardWithoutAreasAreValid) {
+  MakeAndRun([](const fs::path& cfg) {
+    std::string bytes = TempDir::Read(cfg);
+    ASSERT_EQ(bytes.size(), 9006u);
+    bytes.replace(814, 8192, std::string(8192, '\0'));  // the include set
+    std::ofstream(cfg, std::ios::binary | std::ios::trunc) << bytes;
+  });
+  EXPECT_EQ(export_test::Names(board / "web"), (std::vector<std::string>{"index.html", "lorvane.css", "new.html"}));
+  ExpectTidyFindsNothing(board / "web");
 }
 
 }  // namespace
