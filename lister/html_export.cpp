@@ -67,6 +67,8 @@ void HtmlExport::WriteFooter(ExportFile& out) {
 
 void HtmlExport::OnRunStart(const RunState& run) {
   systemName_ = run.stats.SystemName;
+  // A heading or link may not be empty: a board without a name is "File areas".
+  homeText_ = systemName_.empty() ? "File areas" : HtmlText(systemName_.view());
   const dos::LocalDateTime now = run.clock.Now();
   char moment[64];
   std::snprintf(moment, sizeof moment, "%04u-%02u-%02u %02u:%02u", unsigned{now.year},
@@ -82,7 +84,7 @@ void HtmlExport::OnRunStart(const RunState& run) {
   index_.Create(PathOf(html_pages::kIndexName), kKind);
   WriteTitle(index_, "File areas");
   index_.Write("<header>\n<h1>");
-  WriteHtmlText(index_, systemName_.view());
+  index_.Write(homeText_);
   index_.Write("</h1>\n<p>The file areas of this board and their files.</p>\n</header>\n<nav>");
   Link(index_, html_pages::kNewFilesName, "New files");
   index_.Write("</nav>\n<main>\n<ul class=\"stats\">\n<li><b>");
@@ -97,7 +99,7 @@ void HtmlExport::OnRunStart(const RunState& run) {
   newPage_.Create(PathOf(html_pages::kNewFilesName), kKind);
   WriteTitle(newPage_, "New files");
   newPage_.Write("<header>\n<p>");
-  Link(newPage_, html_pages::kIndexName, HtmlText(systemName_.view()));
+  Link(newPage_, html_pages::kIndexName, homeText_);
   newPage_.Write("</p>\n<h1>New files</h1>\n<p>");
   if (run.HasNewfiles()) {
     newPage_.Write("The files of the last ");
@@ -137,7 +139,7 @@ void HtmlExport::OpenAreaPage() {
   }
   areaPage_.Write(html_pages::kHeadEnd);
   areaPage_.Write("<header>\n<p>");
-  Link(areaPage_, html_pages::kIndexName, HtmlText(systemName_.view()));
+  Link(areaPage_, html_pages::kIndexName, homeText_);
   areaPage_.Write("</p>\n<h1>");
   WriteAreaTitle(areaPage_, area_, areaName_.view());
   areaPage_.Write("</h1>\n</header>\n<nav>");

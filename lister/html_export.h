@@ -47,6 +47,7 @@ class HtmlExport final : public RunObserver {
   ExportFile newPage_;
   ExportFile areaPage_;
   common::ShortString systemName_;
+  std::string homeText_;     // the index's heading and the text of the links to it, as HTML
   std::string generatedBy_;  // the footer line of every page
 
   std::uint16_t area_ = 0;

@@ -55,8 +55,8 @@ class SampleInBrowser : public ::testing::Test {
     if (!fs::exists(kChromium) || !fs::exists(kTidy)) GTEST_SKIP() << "chromium or tidy is not installed";
   }
 
-  // The sample board with 2,100 entries an area (pages of 1,000, 1,000 and 100), its
-  // SETUP.CFG changed by `edit`, and a run with --html web on it.
+  // The sample board with 2,100 entries an area (pages of 1,000, 1,000 and 100), changed by
+  // `edit` (given the board's folder), and a run with --html web on it.
   template <class Edit>
   void MakeAndRun(Edit edit) {
     ProgramRun make;
@@ -65,7 +65,7 @@ class SampleInBrowser : public ::testing::Test {
     make.env = testing_support::BaseEnvironment();
     const ProgramResult made = testing_support::RunProgram(make);
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    edit(board / "SETUP.CFG");
+    edit(board.path());
     fs::create_directories(board / "web");
 
     ProgramRun run;
@@ -131,14 +131,20 @@ TEST_F(SampleInBrowser, ShowsThePagesAsWrittenAndEveryLinkResolves) {
   ExpectTidyFindsNothing(web);
 }
 
-// A board whose SETUP.CFG includes no area: an index without areas and a new.html without
-// files are valid pages too.
-TEST_F(SampleInBrowser, PagesOfABoardWithoutAreasAreValid) {
-  MakeAndRun([](const fs::path& cfg) {
-    std::string bytes = TempDir::Read(cfg);
-    ASSERT_EQ(bytes.size(), 9006u);
-    bytes.replace(814, 8192, std::string(8192, '\0'));  // the include set
-    std::ofstream(cfg, std::ios::binary | std::ios::trunc) << bytes;
+// Zeroes `count` bytes of a file from `offset` on.
+void Blank(const fs::path& file, std::size_t offset, std::size_t count) {
+  std::string bytes = TempDir::Read(file);
+  ASSERT_GE(bytes.size(), offset + count);
+  bytes.replace(offset, count, std::string(count, '\0'));
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A board without a system name whose SETUP.CFG includes no area: an index without areas
+// and a new.html without files are valid pages too.
+TEST_F(SampleInBrowser, PagesOfABoardWithoutAreasOrNameAreValid) {
+  MakeAndRun([](const fs::path& root) {
+    Blank(root / "SETUP.CFG", 814, 8192);        // the include set
+    Blank(root / "PB" / "CONFIG.PRO", 1354, 36);  // the system name
   });
   EXPECT_EQ(export_test::Names(board / "web"), (std::vector<std::string>{"index.html", "lorvane.css", "new.html"}));
   ExpectTidyFindsNothing(board / "web");
