@@ -134,7 +134,6 @@ bool DuplicateEntries::Add(const DuplicateNames& names, const NamedEntry& entry,
     record[2] = static_cast<char>(entry.missing ? kMissing : 0);
     Put(record.data() + 4, entry.line);
     Put(record.data() + 8, entry.size);
-    ++firstsCount_;
     if (!firsts_.Append({record.data(), record.size()})) {
       error_ = firsts_.error();
       return false;

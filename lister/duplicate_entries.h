@@ -58,7 +58,6 @@ class DuplicateEntries {
 
   std::size_t budget_;
   TempSpool firsts_;        // key -> area, flags, line, size of the name's first entry
-  std::uint64_t firstsCount_ = 0;
   // One page of firsts_ as last read: names tend to come back in the order they first came
   // (one area copied into another), so most look-ups need no read.
   std::vector<char> firstsPage_;
