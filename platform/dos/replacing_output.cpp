@@ -162,6 +162,7 @@ int ReplacingOutput::Open(PathResolver& paths, std::string_view dosPath, Durabil
   temporary_ = std::move(temporary);
   target_ = std::move(target);
   durability_ = durability;
+  replacesOld_ = exists;
   slot_ = Register(temporary_);
   fd = made;
   return kOk;

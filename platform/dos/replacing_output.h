@@ -34,6 +34,10 @@ class ReplacingOutput {
   [[nodiscard]] int Commit();
   // Removes the temporary file; the old file stays.
   void Discard();
+  // Whether a written file waits to take the place of an existing one: when the disk fills,
+  // putting it in place at once frees the old file's room, as rewriting in place would have
+  // had it.
+  bool PendingOverAnOldFile() const { return !temporary_.empty() && replacesOld_; }
 
  private:
   PathResolver* paths_ = nullptr;
@@ -41,6 +45,7 @@ class ReplacingOutput {
   std::string target_;
   Durability durability_ = Durability::kBuffered;
   int slot_ = -1;
+  bool replacesOld_ = false;
 };
 
 // The temporary name of a file, in its folder: the same for every run, so the leftover of

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -252,6 +253,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) {
       return std::string(testing_support::CallName(param.param.call)) + "_" + std::to_string(param.index);
     });
+
+// A disk that fills while the old file still holds its room: the rewrite in place would have
+// freed that room first, so the new file takes the old one's place then and the rest of the
+// text follows; the whole list arrives. Without an old file there is no room to gain.
+class DiskFullUntilARename final : public dos::SystemCalls {
+ public:
+  explicit DiskFullUntilARename(std::size_t room) : room_(room) {}
+  ssize_t Write(int fd, const void* buffer, std::size_t count) override {
+    if (!renamed_) {
+      if (room_ == 0) {
+        errno = ENOSPC;
+        return -1;
+      }
+      count = std::min(count, room_);
+      room_ -= count;
+    }
+    return SystemCalls::Write(fd, buffer, count);
+  }
+  int Rename(const char* from, const char* to) override {
+    int result = SystemCalls::Rename(from, to);
+    if (result == 0) renamed_ = true;
+    return result;
+  }
+
+ private:
+  std::size_t room_;
+  bool renamed_ = false;
+};
+
+TEST_F(Replacing, FullDiskPutsTheNewFileInPlaceOfTheOldAndWritesOn) {
+  std::string text;
+  for (int i = 0; text.size() < 3 * dos::TextWriter::kLargeBlockSize; ++i) text += "entry " + std::to_string(i) + "\r\n";
+  tmp.Write("LIST.TXT", std::string(text.size(), 'o'));
+  {
+    DiskFullUntilARename calls(dos::TextWriter::kLargeBlockSize + 1000);
+    dos::SystemCallsScope scope(calls);
+    EXPECT_EQ(Rewrite("LIST.TXT", text), 0);
+  }
+  EXPECT_EQ(Contents("LIST.TXT"), text);
+  EXPECT_FALSE(fs::exists(Temporary("LIST.TXT")));
+
+  constexpr std::size_t kRoom = 5000;
+  DiskFullUntilARename calls(kRoom);
+  dos::SystemCallsScope scope(calls);
+  EXPECT_EQ(Rewrite("NEW.TXT", text), dos::kDiskWriteError);
+  EXPECT_EQ(Contents("NEW.TXT"), text.substr(0, kRoom));
+}
 
 // Writing in place empties the old file first; when that fails, its error, nothing written.
 TEST_F(Replacing, InPlaceRewriteThatCannotEmptyTheFileFails) {
