@@ -43,7 +43,13 @@ std::size_t CopyInto(char* to, std::size_t room, std::string_view text) {
 }  // namespace
 
 void EndRunOnSignals(std::string_view terminalRestore, std::string_view programName) {
-  restoreLength = CopyInto(restoreBytes, sizeof restoreBytes, terminalRestore);
+  restoreLength = 0;
+  if (!terminalRestore.empty()) {
+    // The signal may cut a write of the screen inside an escape sequence; CAN ends any
+    // sequence the terminal has begun, so the restore is read as written.
+    restoreBytes[restoreLength++] = '\x18';
+  }
+  restoreLength += CopyInto(restoreBytes + restoreLength, sizeof restoreBytes - restoreLength, terminalRestore);
   lineLength = CopyInto(lineBytes, sizeof lineBytes - 16, programName);
   lineLength += CopyInto(lineBytes + lineLength, 16, ": interrupted\n");
 

@@ -241,6 +241,13 @@ TEST(LiveScreen, RunInATerminalLeavesTheFramedScreenAndThePromptBelowIt) {
 // run is still drawing when the signal comes.
 class LiveSignal : public ::testing::TestWithParam<int> {};
 
+// Whether the process runs the binary (the shell before it has execed).
+bool Runs(pid_t pid, const std::string& binary) {
+  std::error_code error;
+  const fs::path exe = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+  return !error && fs::equivalent(exe, binary, error);
+}
+
 // Whether the process has a handler for the signal, by the SigCgt mask of /proc.
 bool Catches(pid_t pid, int signal) {
   const std::string status = TempDir::Read("/proc/" + std::to_string(pid) + "/status");
@@ -302,7 +309,8 @@ TEST_P(LiveSignal, GivesTheTerminalBackBelowTheScreenWithOneLine) {
   // drawing or already waits for the held terminal.
   ASSERT_TRUE(term.Poll([&] { return !TempDir::Read(pidFile).empty(); })) << "the run did not start\n" << term.Screen();
   const pid_t pid = std::stoi(TempDir::Read(pidFile));
-  ASSERT_TRUE(term.Poll([&] { return Catches(pid, signal); })) << "no handler for the signal\n" << term.Screen();
+  ASSERT_TRUE(term.Poll([&] { return Runs(pid, LORVANE_BINARY) && Catches(pid, signal); }))
+      << "no handler for the signal\n" << term.Screen();
   ASSERT_EQ(::kill(pid, signal), 0);
   term.Keys("C-q");
   ASSERT_TRUE(term.Poll([&] { return fs::exists(exitFile) && !TempDir::Read(exitFile).empty(); }))
