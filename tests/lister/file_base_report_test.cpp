@@ -14,6 +14,7 @@
 #include "lister/area_walk.h"
 #include "platform/dos/system_calls.h"
 #include "tests/lister/walk_fixture.h"
+#include "tests/support/as_another_user.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -211,6 +212,36 @@ TEST(FileBaseReport, AFullDiskWhileWritingKeepsTheOldReportAndLeavesNoTemporaryF
       << r.screen.transcript();
   EXPECT_EQ(TempDir::Read(r.out / "report.txt"), "the old report\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(r.out.path()), {}), 1);
+}
+
+// Root reads every folder, so as root the run is made in a child that has become "nobody".
+TEST(FileBaseReport, AFolderThatCannotBeReadIsSaidSo) {
+  ReportRun r;
+  r.dir.Write("LISTS/LOCKED.BBS", "KEPT.ZIP 1 03-01-95 Kept\r\n");
+  r.dir.Write("LOCKED/KEPT.ZIP", "k");
+  r.WriteAreas(AreaRecord("Locked", "C:\\LISTS\\LOCKED.BBS", "C:\\LOCKED"));
+  common::SetAreaIncluded(r.run.includeSet, 1);
+  for (const auto& folder : {r.dir.path(), r.out.path(), r.spool.path()}) {
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+  }
+  std::filesystem::permissions(r.dir / "LOCKED", std::filesystem::perms::none);
+  const std::string expected = "\nArea 1: Locked (C:\\LOCKED\\)\n  folder cannot be read (DOS error 5)\n";
+
+  const int outcome = testing_support::AsAnotherUser([&] {
+    lister::FileBaseReport report(r.ReportPath(), r.spool.str());
+    std::string text;
+    try {
+      text = r.Run(report);
+    } catch (const common::RunEnded&) {
+      return 2;
+    }
+    return text.find(expected) != std::string::npos &&
+                   text.find("Area folders not found: 1\n") != std::string::npos
+               ? 0
+               : 1;
+  });
+  std::filesystem::permissions(r.dir / "LOCKED", std::filesystem::perms::owner_all);
+  EXPECT_EQ(outcome, 0) << "1: not in the report, 2: the run ended, -1: no other user";
 }
 
 TEST(FileBaseReport, NoRoomForItsTemporaryFilesEndsTheRunAtItsStart) {
