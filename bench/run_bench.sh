@@ -195,17 +195,20 @@ looked_up=$(find "$board/FILES" -type f ! -name FILES.BBS ! -path '*/SYSOP/*' | 
 
 # ---- folder-case run
 if [ "$case_areas" -gt 0 ]; then
-  board="$work/case-exact"
-  make_board "$board" --areas "$case_areas" --entries 4 --folder-case exact
-  run_lorvane
-  t_case_exact=$(best_of run_lorvane)
-  rm -rf "$board"  # the two boards take a gigabyte together
-  board="$work/case-lower"
-  make_board "$board" --areas "$case_areas" --entries 4 --folder-case lower
-  run_lorvane
-  t_case_lower=$(best_of run_lorvane)
+  # The two boards take a gigabyte together; they are removed after the run.
+  make_board "$work/case-exact" --areas "$case_areas" --entries 4 --folder-case exact
+  env_exact=$board_env
+  make_board "$work/case-lower" --areas "$case_areas" --entries 4 --folder-case lower
+  env_lower=$board_env
+  run_exact_case() { board="$work/case-exact" board_env=$env_exact run_lorvane; }
+  run_lower_case() { board="$work/case-lower" board_env=$env_lower run_lorvane; }
+  run_exact_case
+  run_lower_case
+  best_of_pair run_lower_case run_exact_case
+  t_case_lower=$best_a t_case_exact=$best_b
+  board="$work/case-lower" board_env=$env_lower
   rss_case=$(peak_kib)
-  rm -rf "$board"
+  rm -rf "$work/case-exact" "$work/case-lower"
 fi
 
 commit=$(git -C "$repo" rev-parse --short HEAD 2>/dev/null || echo unknown)
