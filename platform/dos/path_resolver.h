@@ -6,7 +6,8 @@
 // relative to that root too; an unmapped drive gives error 3. Each component is matched
 // exactly first and only when absent case-insensitively (ASCII) against the directory's
 // entries, the byte-wise smallest match winning. Directory scans are cached, within bounds
-// that do not grow with the number of folders visited.
+// that do not grow with the number of folders visited; a name that a cached scan lacks is
+// looked for again when the folder has been modified since it was read.
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
