@@ -58,8 +58,9 @@ std::string VersionLine(std::string_view command, std::string_view shownName);
 
 // What main does for any action but kRun: usage or version on standard output (exit 0),
 // or "<command>: <error>" and the usage on standard error (exit 2).
-int AnswerCommandLine(CommandAction action, std::string_view command, std::string_view error,
-                      std::string_view usage, std::string_view versionLine);
+[[nodiscard]] int AnswerCommandLine(CommandAction action, std::string_view command,
+                                    std::string_view error, std::string_view usage,
+                                    std::string_view versionLine);
 
 inline constexpr int kExitUsageError = 2;
 

@@ -12,7 +12,7 @@ namespace common {
 // The variable's value upper-cased with a trailing backslash; empty when it is unset or empty.
 ShortString GetEnvDir(const dos::EnvLookup& env, std::string_view name);
 // Whether the file can be opened for reading.
-bool FileExists(dos::PathResolver& paths, const ShortString& name);
+[[nodiscard]] bool FileExists(dos::PathResolver& paths, const ShortString& name);
 // Appends the lines of the named text file to output (each with CR LF); an empty name does
 // nothing; a file that cannot be opened ends the run with
 // "Cannot open file for input: "<name>"" and the closing line.

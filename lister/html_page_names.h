@@ -17,8 +17,8 @@ bool ParseAreaPageName(const std::string& name, std::uint16_t& area, std::uint32
 // Removes from `dir` the area pages that `written` does not hold: pairs of an area number
 // and its page count, in ascending order of the area. Gives 0, or the errno of the first
 // removal that failed with that page's name in `failed`.
-int RemoveStaleAreaPages(const std::string& dir,
-                         const std::vector<std::pair<std::uint16_t, std::uint32_t>>& written,
-                         std::string& failed);
+[[nodiscard]] int RemoveStaleAreaPages(
+    const std::string& dir, const std::vector<std::pair<std::uint16_t, std::uint32_t>>& written,
+    std::string& failed);
 
 }  // namespace lister

@@ -8,7 +8,7 @@ namespace lister {
 
 // A slot for `path`, or -1 when all are taken (the file then simply is not cleaned up on an
 // interrupt). Pre: path stays valid until the slot is released.
-int RegisterInterruptCleanup(const char* path);
+[[nodiscard]] int RegisterInterruptCleanup(const char* path);
 void ReleaseInterruptCleanup(int slot);
 
 // Unlinks every registered name. Async-signal-safe.
