@@ -2,6 +2,7 @@
 add_executable(lister_walk_tests
   ${CMAKE_CURRENT_LIST_DIR}/run_log_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/proboard_data_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/area_boxes_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/area_walk_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/request_list_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_observer_test.cpp
