@@ -18,7 +18,7 @@ int FolderLock::TryLock(PathResolver& paths, std::string_view dosPath) {
   if (fd_ >= 0) return kOk;
   int fd = -1;
   if (int err = paths.OpenExisting(dosPath, O_RDONLY | O_NONBLOCK | O_NOCTTY, fd)) return err;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (Sys().Flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     if (err == EWOULDBLOCK) {
       Sys().Close(fd);

@@ -56,14 +56,14 @@ void SyncFolder(const std::string& path) {
 // faithful one.
 bool ReplacementKeepsIdentity(int fd, const struct stat& old) {
   if (old.st_nlink > 1) return false;
-  if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+  if (Sys().Fchown(fd, old.st_uid, old.st_gid) != 0) {
     struct stat made {};
     if (Sys().Fstat(fd, &made) != 0 || made.st_uid != old.st_uid) return false;
-    if (made.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    if (made.st_gid != old.st_gid && Sys().Fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
       return false;
     }
   }
-  return ::fchmod(fd, old.st_mode & 07777) == 0;
+  return Sys().Fchmod(fd, old.st_mode & 07777) == 0;
 }
 
 int OpenDirect(PathResolver& paths, std::string_view dosPath, int& fd) {

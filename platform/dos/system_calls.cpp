@@ -1,6 +1,8 @@
 #include "platform/dos/system_calls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,6 +29,9 @@ int SystemCalls::Rename(const char* from, const char* to) { return std::rename(f
 int SystemCalls::Unlink(const char* path) { return ::unlink(path); }
 int SystemCalls::Fsync(int fd) { return ::fsync(fd); }
 int SystemCalls::Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+int SystemCalls::Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+int SystemCalls::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int SystemCalls::Flock(int fd, int operation) { return ::flock(fd, operation); }
 DIR* SystemCalls::OpenDir(const char* path) { return ::opendir(path); }
 dirent* SystemCalls::ReadDir(DIR* dir) { return ::readdir(dir); }
 int SystemCalls::CloseDir(DIR* dir) { return ::closedir(dir); }

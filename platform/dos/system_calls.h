@@ -25,6 +25,9 @@ class SystemCalls {
   virtual int Unlink(const char* path);
   virtual int Fsync(int fd);
   virtual int Ftruncate(int fd, off_t length);
+  virtual int Fchown(int fd, uid_t owner, gid_t group);
+  virtual int Fchmod(int fd, mode_t mode);
+  virtual int Flock(int fd, int operation);
   virtual DIR* OpenDir(const char* path);
   virtual dirent* ReadDir(DIR* dir);  // nullptr at the end (errno untouched) or on failure
   virtual int CloseDir(DIR* dir);

@@ -9,7 +9,7 @@
 
 namespace testing_support {
 
-enum class Call { kOpen, kWrite, kClose, kFsync, kRename, kFtruncate };
+enum class Call { kOpen, kWrite, kClose, kFsync, kRename, kFtruncate, kFchown, kFchmod, kFlock };
 
 inline const char* CallName(Call call) {
   switch (call) {
@@ -19,6 +19,9 @@ inline const char* CallName(Call call) {
     case Call::kFsync: return "fsync";
     case Call::kRename: return "rename";
     case Call::kFtruncate: return "ftruncate";
+    case Call::kFchown: return "fchown";
+    case Call::kFchmod: return "fchmod";
+    case Call::kFlock: return "flock";
   }
   return "?";
 }
@@ -54,6 +57,19 @@ class FailingCalls final : public dos::SystemCalls {
   int Ftruncate(int fd, off_t length) override {
     if (Fails(Call::kFtruncate, nullptr)) return Fail();
     return SystemCalls::Ftruncate(fd, length);
+  }
+
+  int Fchown(int fd, uid_t owner, gid_t group) override {
+    if (Fails(Call::kFchown, nullptr)) return Fail();
+    return SystemCalls::Fchown(fd, owner, group);
+  }
+  int Fchmod(int fd, mode_t mode) override {
+    if (Fails(Call::kFchmod, nullptr)) return Fail();
+    return SystemCalls::Fchmod(fd, mode);
+  }
+  int Flock(int fd, int operation) override {
+    if (Fails(Call::kFlock, nullptr)) return Fail();
+    return SystemCalls::Flock(fd, operation);
   }
 
   int failures() const { return failures_; }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 
 #include "platform/dos/dos_error.h"
 #include "tests/platform/dos/fake_env.h"
+#include "tests/support/failing_calls.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -27,6 +29,18 @@ TEST(FolderLock, SecondHolderIsRefusedUntilTheFirstIsGone) {
   first.reset();
   EXPECT_EQ(second.TryLock(paths, "C:\\SETUP.CFG"), 0);
   EXPECT_EQ(TempDir::Read(tmp / "SETUP.CFG"), "settings");
+}
+
+// A file system without locks (flock fails otherwise than "held") must not stop every run.
+TEST(FolderLock, FileSystemWithoutLocksCountsAsHeldHere) {
+  TempDir tmp;
+  tmp.Write("SETUP.CFG", "settings");
+  dos::PathResolver paths(FakeEnv({{"LORVANE_DRIVE_C", tmp.str()}}));
+  testing_support::FailingCalls calls(testing_support::Call::kFlock, ENOLCK);
+  dos::SystemCallsScope scope(calls);
+  dos::FolderLock lock;
+  EXPECT_EQ(lock.TryLock(paths, "C:\\SETUP.CFG"), 0);
+  EXPECT_EQ(calls.failures(), 1);
 }
 
 TEST(FolderLock, MissingFileGivesTheOpenError) {

@@ -201,6 +201,32 @@ TEST_F(ReplacingAsAnotherUser, OwnerThatCannotBeKeptMeansWritingInPlace) {
   EXPECT_FALSE(fs::exists(Temporary("SHARED.TXT")));
 }
 
+// A replacement that could not take the old file's owner or mode would change them: the
+// file is written in place instead, the same file (inode) as before. (A file of this user's
+// own needs no fchown: only another owner tells the failure.)
+TEST_F(Replacing, OwnerOrModeThatCannotBeSetMeansWritingInPlace) {
+  for (Call call : {Call::kFchown, Call::kFchmod}) {
+    if (call == Call::kFchown && !testing_support::IsRoot()) continue;
+    fs::path list = tmp.Write("LIST.TXT", "old");
+    if (call == Call::kFchown) {
+      ASSERT_EQ(::chown(list.c_str(), testing_support::kNobody, testing_support::kNobody), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(list.c_str(), &before), 0);
+    FailingCalls calls(call, EPERM);
+    {
+      dos::SystemCallsScope scope(calls);
+      EXPECT_EQ(Rewrite("LIST.TXT", "new"), 0) << testing_support::CallName(call);
+    }
+    EXPECT_GT(calls.failures(), 0) << testing_support::CallName(call);
+    struct stat after {};
+    ASSERT_EQ(::stat(list.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << testing_support::CallName(call);
+    EXPECT_EQ(Contents("LIST.TXT"), "new");
+    EXPECT_FALSE(fs::exists(Temporary("LIST.TXT")));
+  }
+}
+
 // A system call of the replacement fails: the error the rewrite gives, and what stays.
 struct CallFailure {
   Call call;
