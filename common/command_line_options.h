@@ -104,6 +104,10 @@ ParsedCommandLine<Settings> ParseCommandLine(std::span<const OptionRow<Settings>
       }
       value = argv[++i];
     }
+    // An empty name would quietly mean "not asked for": the run would go without the output.
+    if (value.empty()) {
+      return fail("option '" + std::string(parts.name) + "' needs a value (" + std::string(row->valueName) + ")");
+    }
     row->store(parsed.settings, value);
   }
   if (help) {

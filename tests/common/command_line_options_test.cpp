@@ -44,7 +44,8 @@ TEST(ParseCommandLine, EveryFormOfArgument) {
       {{"--report", "out.txt"}, CommandAction::kRun, "", "out.txt", false},
       {{"--report=out.txt"}, CommandAction::kRun, "", "out.txt", false},
       {{"--report=a=b"}, CommandAction::kRun, "", "a=b", false},  // split at the first '='
-      {{"--report="}, CommandAction::kRun, "", "", false},
+      {{"--report="}, CommandAction::kUsageError, "option '--report' needs a value (FILE)", "", false},
+      {{"--report", ""}, CommandAction::kUsageError, "option '--report' needs a value (FILE)", "", false},
       {{"--report", "--quiet"}, CommandAction::kRun, "", "--quiet", false},  // the next argument is the value
       {{"--report", "a", "--report", "b", "--quiet"}, CommandAction::kRun, "", "b", true},
       {{"--report"}, CommandAction::kUsageError, "option '--report' needs a value (FILE)", "", false},

@@ -132,7 +132,7 @@ TEST(ExitCodes, EveryEndOfBothPrograms) {
     run.workDir = b.work();
     for (const std::string& a : c.args) run.args.push_back(WithRoot(a, b));
     // Standard output is a file here, so neither program sees a terminal. No faked clock:
-    // no date is looked at, and libfaketime deadlocks Setup's start under AddressSanitizer.
+    // none of these endings depends on the date.
     run.env = testing_support::BaseEnvironment();
     run.env.push_back("TERM=xterm");
     if (c.withProboard) run.env.push_back("PROBOARD=" + b.pb().string());
