@@ -53,6 +53,17 @@ struct OptionHelp {
 };
 std::string OptionList(std::span<const OptionHelp> rows);
 
+// The parts of both programs' usage that must read the same: where the BBS is found, and
+// what the DOS error numbers of a runtime error mean.
+inline constexpr std::string_view kEnvironmentHelp =
+    "Environment:\n"
+    "  PROBOARD         ProBoard's system folder, a host path or a DOS path (C:\\PB)\n"
+    "  LORVANE_DRIVE_X  the host folder that DOS drive X: stands for (X: A to Z)\n";
+inline constexpr std::string_view kRuntimeErrorHelp =
+    "  NNN    \"Runtime error NNN at ...\": the DOS error number of a failed file\n"
+    "         operation (2 file not found, 3 path not found, 5 access denied,\n"
+    "         100 file too short, 101 disk full)\n";
+
 // "lorvane (Lorvane) v0.9Γ": the command, the name the program shows, the version, as UTF-8.
 std::string VersionLine(std::string_view command, std::string_view shownName);
 

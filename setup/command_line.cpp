@@ -29,19 +29,13 @@ std::string Usage() {
          "F10 opens the menu; Alt-X leaves and asks whether to save the changes.\n"
          "\n"
          "Options:\n" +
-         common::OptionList(std::span(Options())) +
-         "\n"
-         "Environment:\n"
-         "  PROBOARD         ProBoard's system folder, a host path or a DOS path (C:\\PB)\n"
-         "  LORVANE_DRIVE_X  the host folder that DOS drive X: stands for (X: A to Z)\n"
+         common::OptionList(std::span(Options())) + "\n" + std::string(common::kEnvironmentHelp) +
          "\n"
          "Exit status:\n"
          "  0      left normally, saved or not\n"
          "  1      a reported error (the \"ERROR : ...\" line) or no usable terminal\n"
-         "  2      an argument it does not understand; nothing was read or written\n"
-         "  NNN    \"Runtime error NNN at ...\": the DOS error number of a failed file\n"
-         "         operation (2 file not found, 3 path not found, 5 access denied,\n"
-         "         100 file too short, 101 disk full)\n"
+         "  2      an argument it does not understand; nothing was read or written\n" +
+         std::string(common::kRuntimeErrorHelp) +
          "  128+N  ended by signal N or by the loss of the terminal; nothing saved\n";
 }
 

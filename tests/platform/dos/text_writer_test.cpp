@@ -11,6 +11,7 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/replacing_output.h"
 #include "tests/platform/dos/fake_env.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -82,40 +83,12 @@ TEST_F(Writer, DiskFullIsError101FromFlushWriteAndClose) {
   EXPECT_EQ(big.Write(std::string(2 * dos::TextWriter::kBufferSize, 'x')), dos::kDiskWriteError);
 }
 
-// Makes the disk "full" at a known byte while it lives; a failed assertion cannot leave the
-// limit behind for the tests after it.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-    if (getrlimit(RLIMIT_FSIZE, &saved_) != 0) return;
-    rlimit low = saved_;
-    low.rlim_cur = limit;
-    active_ = setrlimit(RLIMIT_FSIZE, &low) == 0;
-  }
-  ~FileSizeLimit() { Lift(); }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  bool Active() const { return active_; }
-  void Lift() {
-    if (active_) setrlimit(RLIMIT_FSIZE, &saved_);
-    active_ = false;
-    if (previousHandler_ != SIG_ERR) std::signal(SIGXFSZ, previousHandler_);
-    previousHandler_ = SIG_ERR;
-  }
-
- private:
-  void (*previousHandler_)(int);
-  rlimit saved_{};
-  bool active_ = false;
-};
-
 // A file size limit makes the disk "full" at a known byte: the write that crosses it is
 // taken in part, the next one fails.
 TEST_F(Writer, AfterAFailedWriteWhatTheDiskTookStaysAndNothingIsAdded) {
   constexpr rlim_t kLimit = 10000;
   const std::string line = std::string(98, 'x') + "\r\n";
-  FileSizeLimit full(kLimit);
+  testing_support::FileSizeLimit full(kLimit);
   ASSERT_TRUE(full.Active());
   int firstError = 0;
   {
@@ -187,7 +160,7 @@ TEST_F(Writer, CommittedTextArrivesAsWrittenTextWould) {
 TEST_F(Writer, AfterAFailedCommitWhatTheDiskTookStays) {
   constexpr rlim_t kLimit = 10000;
   const std::string line = std::string(98, 'x') + "\r\n";
-  FileSizeLimit full(kLimit);
+  testing_support::FileSizeLimit full(kLimit);
   ASSERT_TRUE(full.Active());
   int firstError = 0;
   {
