@@ -1,6 +1,7 @@
 #include "platform/dos/clock.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <chrono>
 #include <ctime>
@@ -52,18 +53,26 @@ TEST(Clock, TicksAdvanceWithTheMonotonicClock) {
 }
 
 TEST(Clock, NowIsTheLocalTimeOfTheSystemClock) {
+  // Read the same clock around the call: time() runs on a coarser clock that can still show
+  // the last second just after Now() has seen the next one. Under load the two reads may lie
+  // seconds apart, so any second between them will do.
+  auto seconds = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_sec;
+  };
   dos::Clock clock;
-  std::time_t before = std::time(nullptr);
-  dos::LocalDateTime now = clock.Now();
-  std::time_t after = std::time(nullptr);
-  dos::LocalDateTime a = dos::ToLocalDateTime(before);
-  dos::LocalDateTime b = dos::ToLocalDateTime(after);
+  const std::time_t before = seconds();
+  const dos::LocalDateTime now = clock.Now();
+  const std::time_t after = seconds();
   auto same = [](const dos::LocalDateTime& x, const dos::LocalDateTime& y) {
     return x.year == y.year && x.month == y.month && x.day == y.day &&
            x.dayOfWeek == y.dayOfWeek && x.hour == y.hour && x.minute == y.minute &&
            x.second == y.second;
   };
-  EXPECT_TRUE(same(now, a) || same(now, b));
+  bool found = false;
+  for (std::time_t t = before; t <= after && !found; ++t) found = same(now, dos::ToLocalDateTime(t));
+  EXPECT_TRUE(found);
 }
 
 TEST(Clock, ToLocalDateTimeFields) {
