@@ -12,6 +12,7 @@
 
 #include "lister/export_text.h"
 #include "lister/html_page_names.h"
+#include "tests/support/as_another_user.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/headless_console.h"
 #include "tests/support/run_end_capture.h"
@@ -109,6 +110,32 @@ TEST_F(ExportFileTest, AFolderThatIsNotThereFailsAtCreate) {
   ASSERT_TRUE(ended.has_value());
   EXPECT_EQ(ended->exitCode, 1);
   EXPECT_NE(screen.transcript().find("ERROR : " + message), std::string::npos) << screen.transcript();
+}
+
+// A folder this user may not write into: the export fails at its create, naming the file,
+// and the page already there stays as it is. Root writes anywhere, so as root the check runs
+// as "nobody".
+TEST_F(ExportFileTest, AFolderThatTakesNoNewFileFailsAtCreateAndKeepsTheOldPage) {
+  dir.Write("web/index.html", "old");
+  const fs::perms readAndEnter = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(dir.path(), readAndEnter);
+  fs::permissions(dir / "web", readAndEnter & ~fs::perms::owner_write);
+  const std::string page = Path("web/index.html");
+  const int result = testing_support::AsAnotherUser([&] {
+    lister::ExportFile out;
+    const std::string message = FailureOf([&] {
+      out.Create(page, "the web page");
+      out.Write("new");
+      out.Finish();
+    });
+    if (message != "Cannot create the web page \"" + page + "\": Permission denied") return 1;
+    return out.IsOpen() ? 2 : 0;
+  });
+  fs::permissions(dir / "web", fs::perms::owner_all);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(TempDir::Read(dir / "web/index.html"), "old");
+  EXPECT_EQ(Names(dir / "web"), std::vector<std::string>{"index.html"});
 }
 
 // Three files open, one replacing an old file, and then the signal; exits 0 when the files
