@@ -48,13 +48,14 @@ gamma=$(printf '\316\223')
 [ "$("$root/usr/bin/lorvane-setup" --version)" = "lorvane-setup (Setup) v0.9$gamma" ] ||
   fail "lorvane-setup --version"
 
-# A whole run of each binary on its own sample board, both at noon today (faked), file
-# dates left real so the boards' relative dates hold.
+# A whole run of each binary on its own sample board, both with the clock stopped at noon
+# today, file dates left real so the boards' relative dates hold. A clock that ran on would
+# let a slow machine stamp one log a second later than the other.
 now="$(date '+%Y-%m-%d') 12:00:00"
 run_on_board() {  # BINARY FOLDER
   "$maker" "$2" > /dev/null
   (cd "$2" && env -i PATH=/usr/bin:/bin LANG=C TZ=UTC LORVANE_DRIVE_C="$2" 'PROBOARD=C:\PB' \
-     ASAN_OPTIONS=verify_asan_link_order=0:allocator_release_to_os_interval_ms=-1 NO_FAKE_STAT=1 faketime "$now" "$1" > "$tmp/$(basename "$2").out")
+     ASAN_OPTIONS=verify_asan_link_order=0:allocator_release_to_os_interval_ms=-1 NO_FAKE_STAT=1 faketime -f "$now" "$1" > "$tmp/$(basename "$2").out")
 }
 run_on_board "$root/usr/bin/lorvane" "$tmp/unpacked" || fail "the unpacked lorvane ended with $?"
 run_on_board "$built" "$tmp/built" || fail "the built lorvane ended with $?"
