@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -91,11 +92,23 @@ TEST(SampleBoard, HoldsTheProBoardFilesAndSettingsThatARunReads) {
   EXPECT_GE(listingFormat, 2);
 }
 
-testing_support::ProgramResult RunLorvane(const SampleBoard& board) {
+// This moment as libfaketime takes it, in UTC as the runs' TZ is: a board made now keeps
+// its new files new, and two runs stopped at it write the same times.
+std::string Now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
+  return text;
+}
+
+// A run with the clock stopped at `when`, or running when `when` is empty.
+testing_support::ProgramResult RunLorvane(const SampleBoard& board, const std::string& when = "") {
   testing_support::ProgramRun run;
   run.binary = LORVANE_BINARY;
   run.workDir = board.dir.path();
-  run.env = testing_support::BaseEnvironment();
+  run.env = when.empty() ? testing_support::BaseEnvironment() : testing_support::FakeTimeEnvironment(when);
   run.env.push_back("LORVANE_DRIVE_C=" + board.dir.str());
   run.env.push_back("PROBOARD=C:\\PB");
   return testing_support::RunProgram(run);
@@ -140,8 +153,10 @@ TEST(SampleBoard, FoldersThatDifferInCaseGiveTheSameLists) {
   ASSERT_EQ(lower.made.exitCode, 0) << lower.made.err;
   ASSERT_TRUE(std::filesystem::is_directory(lower.dir / "FILES/util"));
   ASSERT_FALSE(std::filesystem::exists(lower.dir / "FILES/UTIL"));
-  const testing_support::ProgramResult fromExact = RunLorvane(exact);
-  const testing_support::ProgramResult fromLower = RunLorvane(lower);
+  // One stopped clock for both: the lists and the closing line carry the time of the run.
+  const std::string when = Now();
+  const testing_support::ProgramResult fromExact = RunLorvane(exact, when);
+  const testing_support::ProgramResult fromLower = RunLorvane(lower, when);
   ASSERT_EQ(fromExact.exitCode, 0) << fromExact.out << fromExact.err;
   ASSERT_EQ(fromLower.exitCode, 0) << fromLower.out << fromLower.err;
   EXPECT_EQ(fromLower.out, fromExact.out);
