@@ -6,9 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/system_calls.h"
@@ -52,9 +55,75 @@ void SyncFolder(const std::string& path) {
   Sys().Close(fd);
 }
 
+// What a descriptor's list of extended-attribute names, or one attribute's value, holds;
+// `read` is the call that fills a buffer of a size and says how much it took.
+template <class Read>
+bool ReadSized(Read read, std::string& out) {
+  // Another process may change it between the call that sizes it and the one that reads it.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    ssize_t size = read(nullptr, 0);
+    if (size < 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    if (size == 0) return true;
+    ssize_t got = read(out.data(), out.size());
+    if (got >= 0) {
+      out.resize(static_cast<std::size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+  return false;
+}
+
+bool AttributeNames(int fd, std::vector<std::string>& names) {
+  std::string list;
+  if (!ReadSized([fd](char* buffer, std::size_t size) { return Sys().Flistxattr(fd, buffer, size); },
+                 list)) {
+    return errno == ENOTSUP;  // a file system without them: none to keep
+  }
+  for (std::size_t at = 0; at < list.size();) {
+    std::size_t end = list.find('\0', at);
+    if (end == std::string::npos) end = list.size();
+    if (end > at) names.push_back(list.substr(at, end - at));
+    at = end + 1;
+  }
+  return true;
+}
+
+// Whether the value could be read; a name gone since it was listed reads as absent.
+bool AttributeValue(int fd, const std::string& name, std::string& value, bool& present) {
+  present = ReadSized(
+      [fd, &name](char* buffer, std::size_t size) { return Sys().Fgetxattr(fd, name.c_str(), buffer, size); },
+      value);
+  return present || errno == ENODATA;
+}
+
+// The new file takes the old one's extended attributes, an access ACL among them, and
+// drops any it was given that the old one lacks (a folder's default ACL): the rewrite in
+// place would have kept them as they were.
+bool KeepsAttributes(int old, int made) {
+  std::vector<std::string> oldNames, madeNames;
+  if (!AttributeNames(old, oldNames) || !AttributeNames(made, madeNames)) return false;
+  for (const std::string& name : madeNames) {
+    if (std::find(oldNames.begin(), oldNames.end(), name) != oldNames.end()) continue;
+    if (Sys().Fremovexattr(made, name.c_str()) != 0 && errno != ENODATA) return false;
+  }
+  for (const std::string& name : oldNames) {
+    std::string wanted, held;
+    bool present = false, holds = false;
+    if (!AttributeValue(old, name, wanted, present)) return false;
+    if (!present) continue;
+    if (!AttributeValue(made, name, held, holds)) return false;
+    if (holds && held == wanted) continue;
+    if (Sys().Fsetxattr(made, name.c_str(), wanted.data(), wanted.size(), 0) != 0) return false;
+  }
+  return true;
+}
+
 // Whatever the rename could not keep of the old file makes the rewrite in place the
-// faithful one.
-bool ReplacementKeepsIdentity(int fd, const struct stat& old) {
+// faithful one. The mode goes last: setting an ACL rewrites the group bits, which the
+// old mode then puts back as they were.
+bool ReplacementKeepsIdentity(int oldFd, int fd, const struct stat& old) {
   if (old.st_nlink > 1) return false;
   if (Sys().Fchown(fd, old.st_uid, old.st_gid) != 0) {
     struct stat made {};
@@ -63,6 +132,7 @@ bool ReplacementKeepsIdentity(int fd, const struct stat& old) {
       return false;
     }
   }
+  if (!KeepsAttributes(oldFd, fd)) return false;
   return Sys().Fchmod(fd, old.st_mode & 07777) == 0;
 }
 
@@ -142,7 +212,7 @@ int ReplacingOutput::Open(PathResolver& paths, std::string_view dosPath, Durabil
   Sys().Unlink(temporary.c_str());
   int made = Sys().Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                         exists ? 0600 : 0666);
-  if (made >= 0 && exists && !ReplacementKeepsIdentity(made, old)) {
+  if (made >= 0 && exists && !ReplacementKeepsIdentity(inPlace, made, old)) {
     Sys().Close(made);
     Sys().Unlink(temporary.c_str());
     made = -1;

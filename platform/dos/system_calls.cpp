@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,6 +33,16 @@ int SystemCalls::Ftruncate(int fd, off_t length) { return ::ftruncate(fd, length
 int SystemCalls::Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 int SystemCalls::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int SystemCalls::Flock(int fd, int operation) { return ::flock(fd, operation); }
+ssize_t SystemCalls::Flistxattr(int fd, char* names, std::size_t size) {
+  return ::flistxattr(fd, names, size);
+}
+ssize_t SystemCalls::Fgetxattr(int fd, const char* name, void* value, std::size_t size) {
+  return ::fgetxattr(fd, name, value, size);
+}
+int SystemCalls::Fsetxattr(int fd, const char* name, const void* value, std::size_t size, int flags) {
+  return ::fsetxattr(fd, name, value, size, flags);
+}
+int SystemCalls::Fremovexattr(int fd, const char* name) { return ::fremovexattr(fd, name); }
 DIR* SystemCalls::OpenDir(const char* path) { return ::opendir(path); }
 dirent* SystemCalls::ReadDir(DIR* dir) { return ::readdir(dir); }
 int SystemCalls::CloseDir(DIR* dir) { return ::closedir(dir); }

@@ -28,6 +28,10 @@ class SystemCalls {
   virtual int Fchown(int fd, uid_t owner, gid_t group);
   virtual int Fchmod(int fd, mode_t mode);
   virtual int Flock(int fd, int operation);
+  virtual ssize_t Flistxattr(int fd, char* names, std::size_t size);
+  virtual ssize_t Fgetxattr(int fd, const char* name, void* value, std::size_t size);
+  virtual int Fsetxattr(int fd, const char* name, const void* value, std::size_t size, int flags);
+  virtual int Fremovexattr(int fd, const char* name);
   virtual DIR* OpenDir(const char* path);
   virtual dirent* ReadDir(DIR* dir);  // nullptr at the end (errno untouched) or on failure
   virtual int CloseDir(DIR* dir);

@@ -9,7 +9,7 @@
 
 namespace testing_support {
 
-enum class Call { kOpen, kWrite, kClose, kFsync, kRename, kFtruncate, kFchown, kFchmod, kFlock };
+enum class Call { kOpen, kWrite, kClose, kFsync, kRename, kFtruncate, kFchown, kFchmod, kFlock, kFsetxattr };
 
 inline const char* CallName(Call call) {
   switch (call) {
@@ -22,6 +22,7 @@ inline const char* CallName(Call call) {
     case Call::kFchown: return "fchown";
     case Call::kFchmod: return "fchmod";
     case Call::kFlock: return "flock";
+    case Call::kFsetxattr: return "fsetxattr";
   }
   return "?";
 }
@@ -70,6 +71,11 @@ class FailingCalls final : public dos::SystemCalls {
   int Flock(int fd, int operation) override {
     if (Fails(Call::kFlock, nullptr)) return Fail();
     return SystemCalls::Flock(fd, operation);
+  }
+
+  int Fsetxattr(int fd, const char* name, const void* value, std::size_t size, int flags) override {
+    if (Fails(Call::kFsetxattr, nullptr)) return Fail();
+    return SystemCalls::Fsetxattr(fd, name, value, size, flags);
   }
 
   int failures() const { return failures_; }

@@ -6,12 +6,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
+#include <ostream>
 #include <string>
 
 #include "platform/dos/binary_file.h"
@@ -30,6 +34,47 @@ using testing_support::FailingCalls;
 using dos_test::FakeEnv;
 using testing_support::AsAnotherUser;
 using testing_support::TempDir;
+
+// One extended attribute of a file: its value, when the file has it.
+struct Attribute {
+  bool present = false;
+  std::string value;
+  bool operator==(const Attribute&) const = default;
+  friend void PrintTo(const Attribute& a, std::ostream* out) {
+    *out << (a.present ? "\"" + a.value + "\"" : std::string("(none)"));
+  }
+};
+Attribute AttributeOf(const fs::path& file, const char* name) {
+  char buffer[4096];
+  ssize_t size = ::getxattr(file.c_str(), name, buffer, sizeof buffer);
+  if (size < 0) return {};
+  return {true, std::string(buffer, static_cast<std::size_t>(size))};
+}
+bool SetAttribute(const fs::path& file, const char* name, const std::string& value) {
+  return ::setxattr(file.c_str(), name, value.data(), value.size(), 0) == 0;
+}
+
+// A POSIX ACL in the kernel's own form, the value of system.posix_acl_*: version 2, then each
+// entry's tag, permissions and id, little-endian, in the order of the tags.
+struct AclEntry {
+  std::uint16_t tag, permissions;
+  std::uint32_t id;
+};
+constexpr std::uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOther = 0x20;
+constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+std::string Acl(std::initializer_list<AclEntry> entries) {
+  std::string bytes;
+  auto put = [&bytes](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);
+  for (const AclEntry& e : entries) {
+    put(e.tag, 2);
+    put(e.permissions, 2);
+    put(e.id, 4);
+  }
+  return bytes;
+}
 
 class Replacing : public ::testing::Test {
  protected:
@@ -125,6 +170,53 @@ TEST_F(Replacing, LinkedOutputHasItsTargetReplaced) {
   EXPECT_FALSE(fs::exists(Temporary("LIST.TXT")));
 }
 
+ino_t Inode(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A list that a web server reads through an ACL, or that carries a note of the sysop's, keeps
+// them when the new file takes its place.
+TEST_F(Replacing, ExtendedAttributesAndAnAccessAclAreKept) {
+  fs::path list = tmp.Write("LIST.TXT", "old");
+  if (!SetAttribute(list, "user.origin", "nightly mirror")) GTEST_SKIP() << "no user attributes here";
+  ASSERT_TRUE(SetAttribute(list, "user.empty", ""));
+  const std::string acl = Acl({{kUserObj, 6, kNoId}, {kUser, 4, 65534}, {kGroupObj, 4, kNoId},
+                               {kMask, 4, kNoId}, {kOther, 0, kNoId}});
+  const bool withAcl = SetAttribute(list, "system.posix_acl_access", acl);
+  const Attribute aclBefore = AttributeOf(list, "system.posix_acl_access");
+  const mode_t modeBefore = Mode(list);
+  const ino_t inodeBefore = Inode(list);
+
+  ASSERT_EQ(Rewrite("LIST.TXT", "new"), 0);
+  EXPECT_EQ(Contents("LIST.TXT"), "new");
+  EXPECT_NE(Inode(list), inodeBefore) << "the file was rewritten in place, not replaced";
+  EXPECT_EQ(AttributeOf(list, "user.origin"), (Attribute{true, "nightly mirror"}));
+  EXPECT_EQ(AttributeOf(list, "user.empty"), (Attribute{true, ""}));
+  EXPECT_EQ(Mode(list), modeBefore);
+  if (withAcl) {
+    EXPECT_EQ(modeBefore, 0640u);  // an ACL's mask stands in the group bits
+    EXPECT_EQ(AttributeOf(list, "system.posix_acl_access"), aclBefore);
+  }
+}
+
+// The folder's default ACL would give the new file an ACL the old one never had.
+TEST_F(Replacing, AclThatOnlyTheFolderWouldGiveIsNotAdded) {
+  fs::path list = tmp.Write("LIST.TXT", "old");
+  ASSERT_EQ(::chmod(list.c_str(), 0600), 0);
+  const std::string folderDefault = Acl({{kUserObj, 7, kNoId}, {kUser, 6, 65534}, {kGroupObj, 5, kNoId},
+                                         {kMask, 7, kNoId}, {kOther, 5, kNoId}});
+  if (!SetAttribute(tmp.path(), "system.posix_acl_default", folderDefault)) GTEST_SKIP() << "no ACLs here";
+  ASSERT_EQ(Rewrite("FRESH.TXT", "x"), 0);
+  ASSERT_TRUE(AttributeOf(tmp / "FRESH.TXT", "system.posix_acl_access").present)
+      << "a new file in the folder should take its default ACL";
+
+  ASSERT_EQ(Rewrite("LIST.TXT", "new"), 0);
+  EXPECT_EQ(Contents("LIST.TXT"), "new");
+  EXPECT_FALSE(AttributeOf(list, "system.posix_acl_access").present);
+  EXPECT_EQ(Mode(list), 0600u);
+}
+
 // A rename would split a file with several names; the rewrite changes what all of them see.
 TEST_F(Replacing, FileWithSeveralNamesIsWrittenInPlace) {
   fs::path list = tmp.Write("LIST.TXT", "old");
@@ -204,13 +296,14 @@ TEST_F(ReplacingAsAnotherUser, OwnerThatCannotBeKeptMeansWritingInPlace) {
 // A replacement that could not take the old file's owner or mode would change them: the
 // file is written in place instead, the same file (inode) as before. (A file of this user's
 // own needs no fchown: only another owner tells the failure.)
-TEST_F(Replacing, OwnerOrModeThatCannotBeSetMeansWritingInPlace) {
-  for (Call call : {Call::kFchown, Call::kFchmod}) {
+TEST_F(Replacing, OwnerModeOrAttributeThatCannotBeSetMeansWritingInPlace) {
+  for (Call call : {Call::kFchown, Call::kFchmod, Call::kFsetxattr}) {
     if (call == Call::kFchown && !testing_support::IsRoot()) continue;
     fs::path list = tmp.Write("LIST.TXT", "old");
     if (call == Call::kFchown) {
       ASSERT_EQ(::chown(list.c_str(), testing_support::kNobody, testing_support::kNobody), 0);
     }
+    if (call == Call::kFsetxattr && !SetAttribute(list, "user.origin", "nightly mirror")) continue;
     struct stat before {};
     ASSERT_EQ(::stat(list.c_str(), &before), 0);
     FailingCalls calls(call, EPERM);
@@ -223,6 +316,9 @@ TEST_F(Replacing, OwnerOrModeThatCannotBeSetMeansWritingInPlace) {
     ASSERT_EQ(::stat(list.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << testing_support::CallName(call);
     EXPECT_EQ(Contents("LIST.TXT"), "new");
+    if (call == Call::kFsetxattr) {
+      EXPECT_EQ(AttributeOf(list, "user.origin"), (Attribute{true, "nightly mirror"}));
+    }
     EXPECT_FALSE(fs::exists(Temporary("LIST.TXT")));
   }
 }
