@@ -42,14 +42,27 @@ TEST(Clock, TickDifferencesGiveTheClosingLineSeconds) {
 }
 
 TEST(Clock, TicksAdvanceWithTheMonotonicClock) {
+  // The ticks between two reads lie between those of the least and the most time that can
+  // have passed between them, however long a loaded machine keeps the test waiting.
+  auto nanoseconds = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+  };
   dos::Clock clock;
-  std::int32_t first = clock.Ticks();
-  std::this_thread::sleep_for(std::chrono::milliseconds(330));  // 6 ticks
-  std::int32_t second = clock.Ticks();
-  std::int32_t elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(second) -
-                                                   static_cast<std::uint32_t>(first));
+  const std::int64_t beforeFirst = nanoseconds();
+  const std::int32_t first = clock.Ticks();
+  const std::int64_t afterFirst = nanoseconds();
+  std::this_thread::sleep_for(std::chrono::milliseconds(330));  // 6 ticks at the least
+  const std::int64_t beforeSecond = nanoseconds();
+  const std::int32_t second = clock.Ticks();
+  const std::int64_t afterSecond = nanoseconds();
+  const std::int32_t elapsed = static_cast<std::int32_t>(static_cast<std::uint32_t>(second) -
+                                                         static_cast<std::uint32_t>(first));
+  // A span of ns holds floor(ns / tick) or one more tick boundary.
+  EXPECT_GE(elapsed, dos::NanosecondsToTicks(beforeSecond - afterFirst));
+  EXPECT_LE(elapsed, dos::NanosecondsToTicks(afterSecond - beforeFirst) + 1);
   EXPECT_GE(elapsed, 6);
-  EXPECT_LT(elapsed, 60);
 }
 
 TEST(Clock, NowIsTheLocalTimeOfTheSystemClock) {
