@@ -1,19 +1,17 @@
 #pragma once
-// A small ProBoard board on disk for the runs of the export tests, and the tools to read
-// back what the exports wrote: the rows of the web pages' tables and the links between them.
-#include <sys/types.h>
-#include <utime.h>
-
+// The board of the export and run-safety tests (SETUP.CFG by days and included areas), and
+// the tools to read back what the exports wrote: the rows of the web pages' tables and the
+// links between them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/setup_settings.h"
+#include "tests/e2e/board_on_disk.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tools/board_files.h"
@@ -25,10 +23,7 @@ namespace fs = std::filesystem;
 // One line of a DOS text file.
 inline std::string L(const std::string& s) { return s + "\r\n"; }
 
-struct AreaRecord {
-  std::string name, listing, filePath;
-  std::uint8_t sizeDateInListing;
-};
+using AreaRecord = e2e_board::AreaRecord;
 
 // SETUP.CFG: the Allfiles and Newfiles names, the window's days, the areas included.
 inline std::string SetupCfg(std::uint32_t days, const std::vector<unsigned>& included) {
@@ -40,65 +35,15 @@ inline std::string SetupCfg(std::uint32_t days, const std::vector<unsigned>& inc
   return cfg.Bytes();
 }
 
-inline std::string FileCfg(const std::vector<AreaRecord>& areas) {
-  std::vector<board_files::Area> records;
-  for (const AreaRecord& a : areas) records.push_back({a.name, a.listing, a.filePath, a.sizeDateInListing, 0});
-  return board_files::FileCfg(records);
-}
-
-// The board lives in drive_c/pb (C:\PB); the run's folder is work/.
-class Board {
+class Board : public e2e_board::BoardOnDisk {
  public:
-  Board() { fs::create_directories(work()); }
-
-  fs::path work() const { return root_ / "work"; }
-  fs::path driveC() const { return root_ / "drive_c"; }
-
-  void ProBoard(const std::string& system, std::int16_t onlineDays, std::int32_t calls, std::size_t users) {
-    Write("drive_c/pb/TIMELOG.PRO", board_files::TimeLog(onlineDays, calls));
-    Write("drive_c/pb/CONFIG.PRO", board_files::Config("C:\\PB", system));
-    Write("drive_c/pb/USERSPB.BBS", board_files::Users(users, 'u'));
+  void ProBoard(const std::string& system, std::int16_t onlineDays, std::int32_t calls, std::size_t users) const {
+    ProBoardFiles(system, onlineDays, calls, board_files::Users(users, 'u'));
   }
-  void Areas(const std::vector<AreaRecord>& areas) { Write("drive_c/pb/FILECFG.PRO", FileCfg(areas)); }
-  void Setup(std::uint32_t days, const std::vector<unsigned>& included) {
+  void Areas(const std::vector<AreaRecord>& areas) const { Write("drive_c/pb/FILECFG.PRO", e2e_board::FileCfg(areas)); }
+  void Setup(std::uint32_t days, const std::vector<unsigned>& included) const {
     Write("work/SETUP.CFG", SetupCfg(days, included));
   }
-
-  fs::path Write(const std::string& relative, const std::string& bytes) const { return root_.Write(relative, bytes); }
-  // A file of `size` bytes (sparse) last changed at noon UTC of the day (the runs use TZ=UTC).
-  void DiskFile(const std::string& relative, std::uintmax_t size, int year, int month, int day) const {
-    const fs::path p = Write(relative, "");
-    fs::resize_file(p, size);
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = 12;
-    const std::time_t when = timegm(&tm);
-    const utimbuf times{when, when};
-    ASSERT_EQ(utime(p.c_str(), &times), 0) << p;
-  }
-  std::string Read(const std::string& relative) const { return testing_support::TempDir::Read(root_ / relative); }
-  fs::path Path(const std::string& relative) const { return root_ / relative; }
-
-  testing_support::ProgramRun Program(const std::string& when, std::vector<std::string> args) const {
-    testing_support::ProgramRun run;
-    run.binary = LORVANE_BINARY;
-    run.workDir = work();
-    run.args = std::move(args);
-    run.env = testing_support::FakeTimeEnvironment(when);
-    run.env.push_back("PROBOARD=" + (driveC() / "pb").string());
-    run.env.push_back("LORVANE_DRIVE_C=" + driveC().string());
-    return run;
-  }
-  testing_support::ProgramResult Run(const std::string& when, std::vector<std::string> args = {}) const {
-    testing_support::ProgramResult result = testing_support::RunProgram(Program(when, std::move(args)));
-    EXPECT_EQ(result.signal, 0) << result.err;
-    return result;
-  }
-
- private:
-  testing_support::TempDir root_;
 };
 
 // The names in a folder, sorted.

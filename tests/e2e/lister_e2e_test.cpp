@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/setup_settings.h"
+#include "tests/e2e/board_on_disk.h"
 #include "tests/support/reference_listing.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -125,10 +126,7 @@ std::string ErrorLines(const std::string& message) { return "\n\xE2\x96\xA0 ERRO
 
 // ---- The board -----------------------------------------------------------------------------
 
-struct Area {
-  std::string name, listing, filePath;
-  std::uint8_t sizeDateInListing;
-};
+using Area = e2e_board::AreaRecord;
 
 using SetupCfg = board_files::SetupCfg;
 using S = common::SetupSettings;
@@ -138,63 +136,14 @@ constexpr SetupCfg::Field kAllfiles = &S::AllfilesFileName, kNewfiles = &S::Newf
                           kNewFooter = &S::NewfilesFooterFileName, kAnsiHeader = &S::AnsiHeaderFileName,
                           kAnsiFooter = &S::AnsiFooterFileName, kFreq = &S::FreqlistFileName;
 
-std::string FileCfg(const std::vector<Area>& areas) {
-  std::vector<board_files::Area> records;
-  for (const Area& a : areas) {
-    // The bytes that are not read hold something.
-    records.push_back({a.name, a.listing, a.filePath, a.sizeDateInListing, 0x7F});
-  }
-  return board_files::FileCfg(records);
-}
-
-// A ProBoard system in drive_c/pb, which the board's DOS paths reach as C:\PB; the
-// PROBOARD variable names it by its host path in lower case.
-class Board {
+class Board : public e2e_board::BoardOnDisk {
  public:
-  Board() { fs::create_directories(work()); }
-
-  fs::path work() const { return root_ / "work"; }
-  fs::path driveC() const { return root_ / "drive_c"; }
-
-  void ProBoard(const std::string& system, std::int16_t onlineDays, std::int32_t calls, std::size_t userBytes) {
-    Write("drive_c/pb/TIMELOG.PRO", board_files::TimeLog(onlineDays, calls));
-    Write("drive_c/pb/CONFIG.PRO", board_files::Config("C:\\PB", system));
-    Write("drive_c/pb/USERSPB.BBS", std::string(userBytes, 'u'));
+  void ProBoard(const std::string& system, std::int16_t onlineDays, std::int32_t calls, std::size_t userBytes) const {
+    ProBoardFiles(system, onlineDays, calls, std::string(userBytes, 'u'));
   }
-  void Areas(const std::vector<Area>& areas) { Write("drive_c/pb/FILECFG.PRO", FileCfg(areas)); }
-  void Setup(const SetupCfg& cfg) { Write("work/SETUP.CFG", cfg.Bytes()); }
-
-  fs::path Write(const std::string& relative, const std::string& bytes) const { return root_.Write(relative, bytes); }
-  // A file of `size` bytes (sparse) last changed at the given UTC time (the runs use TZ=UTC).
-  void DiskFile(const std::string& relative, std::uintmax_t size, int year, int month, int day, int hour = 12) const {
-    const fs::path p = Write(relative, "");
-    fs::resize_file(p, size);
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    const std::time_t when = timegm(&tm);
-    const utimbuf times{when, when};
-    ASSERT_EQ(utime(p.c_str(), &times), 0) << p;
-  }
-  std::string Read(const std::string& relative) const { return TempDir::Read(root_ / relative); }
-  bool Exists(const std::string& relative) const { return fs::exists(root_ / relative); }
-
-  testing_support::ProgramResult Run(const std::string& when) {
-    testing_support::ProgramRun run;
-    run.binary = LORVANE_BINARY;
-    run.workDir = work();
-    run.env = testing_support::FakeTimeEnvironment(when);
-    run.env.push_back("PROBOARD=" + (driveC() / "pb").string());
-    run.env.push_back("LORVANE_DRIVE_C=" + driveC().string());
-    testing_support::ProgramResult result = testing_support::RunProgram(run);
-    EXPECT_EQ(result.signal, 0) << result.err;
-    return result;
-  }
-
- private:
-  TempDir root_;
+  // The record bytes that a run does not read hold something.
+  void Areas(const std::vector<Area>& areas) const { Write("drive_c/pb/FILECFG.PRO", e2e_board::FileCfg(areas, 0x7F)); }
+  void Setup(const SetupCfg& cfg) const { Write("work/SETUP.CFG", cfg.Bytes()); }
 };
 
 // The byte offset and a window of text around the first difference, for list files that
