@@ -109,6 +109,9 @@ bool KeepsAttributes(int old, int made) {
     if (Sys().Fremovexattr(made, name.c_str()) != 0 && errno != ENODATA) return false;
   }
   for (const std::string& name : oldNames) {
+    // File capabilities grant rights to a program; writing the file drops them, and so
+    // does its replacement.
+    if (name == "security.capability") continue;
     std::string wanted, held;
     bool present = false, holds = false;
     if (!AttributeValue(old, name, wanted, present)) return false;

@@ -217,6 +217,23 @@ TEST_F(Replacing, AclThatOnlyTheFolderWouldGiveIsNotAdded) {
   EXPECT_EQ(Mode(list), 0600u);
 }
 
+// A program's file capabilities (here CAP_NET_BIND_SERVICE, in the kernel's revision-2
+// form) do not pass to the new file, as writing the old one in place drops them too. The
+// new file stays empty: the kernel itself drops them at a file's first write.
+TEST_F(Replacing, FileCapabilitiesAreNotCarriedOver) {
+  fs::path list = tmp.Write("LIST.TXT", "old");
+  std::string capability;
+  for (std::uint32_t word : {0x02000000u, 1u << 10, 0u, 0u, 0u}) {
+    for (int i = 0; i < 4; ++i) capability += static_cast<char>((word >> (8 * i)) & 0xFF);
+  }
+  if (!SetAttribute(list, "security.capability", capability)) GTEST_SKIP() << "setting capabilities needs root";
+  const ino_t inodeBefore = Inode(list);
+  ASSERT_EQ(Rewrite("LIST.TXT", ""), 0);
+  EXPECT_EQ(Contents("LIST.TXT"), "");
+  EXPECT_NE(Inode(list), inodeBefore);
+  EXPECT_FALSE(AttributeOf(list, "security.capability").present);
+}
+
 // A rename would split a file with several names; the rewrite changes what all of them see.
 TEST_F(Replacing, FileWithSeveralNamesIsWrittenInPlace) {
   fs::path list = tmp.Write("LIST.TXT", "old");
