@@ -1,4 +1,4 @@
-#include "lister/ansi_statistics.h"
+#include "lister/lists/ansi_statistics.h"
 
 #include <gtest/gtest.h>
 

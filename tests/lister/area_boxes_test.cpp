@@ -1,4 +1,4 @@
-#include "lister/area_boxes.h"
+#include "lister/lists/area_boxes.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/setup_settings.h"
-#include "lister/area_walk.h"
+#include "lister/lists/area_walk.h"
 #include "tests/lister/walk_fixture.h"
 #include "tests/support/reference_listing.h"
 

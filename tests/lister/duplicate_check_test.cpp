@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "lister/area_folder_check.h"
-#include "lister/batch_worker.h"
-#include "lister/duplicate_entries.h"
-#include "lister/duplicate_names.h"
+#include "lister/report/area_folder_check.h"
+#include "lister/report/batch_worker.h"
+#include "lister/report/duplicate_entries.h"
+#include "lister/report/duplicate_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "lister/entry_text.h"
+#include "lister/lists/entry_text.h"
 
 #include <gtest/gtest.h>
 

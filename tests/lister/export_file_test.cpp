@@ -1,6 +1,6 @@
 // The pieces the exports are made of: the output that replaces its file whole, the texts
 // converted from code page 437 and escaped, and the names of the area pages.
-#include "lister/export_file.h"
+#include "lister/exports/export_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "lister/export_text.h"
-#include "lister/html_page_names.h"
+#include "lister/exports/export_text.h"
+#include "lister/exports/html_page_names.h"
 #include "tests/support/as_another_user.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/headless_console.h"

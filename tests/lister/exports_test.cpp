@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "lister/export_file.h"
-#include "lister/export_threads.h"
-#include "lister/html_export.h"
-#include "lister/json_export.h"
-#include "lister/observer_fanout.h"
+#include "lister/exports/export_file.h"
+#include "lister/exports/export_threads.h"
+#include "lister/exports/html_export.h"
+#include "lister/exports/json_export.h"
+#include "lister/run/observer_fanout.h"
 #include "tests/support/lister_run.h"
 #include "tests/support/run_end_capture.h"
 

@@ -1,7 +1,7 @@
 // The check of the file base on small boards whose every finding is known from the rules:
 // missing files of disk-format areas, folder files that no listed name picks, names that
 // come back in one area or across areas.
-#include "lister/file_base_report.h"
+#include "lister/report/file_base_report.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "lister/area_walk.h"
+#include "lister/lists/area_walk.h"
 #include "platform/dos/system_calls.h"
 #include "tests/lister/walk_fixture.h"
 #include "tests/support/as_another_user.h"

@@ -1,4 +1,4 @@
-#include "lister/line_scan.h"
+#include "lister/lists/line_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lister/list_banners.h"
+#include "lister/lists/list_banners.h"
 
 #include <gtest/gtest.h>
 

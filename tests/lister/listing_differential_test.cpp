@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "lister/listing_lines.h"
+#include "lister/lists/listing_lines.h"
 #include "tests/lister/listing_fixture.h"
 #include "tests/support/reference_listing.h"
 #include "tests/support/file_times.h"

@@ -1,4 +1,4 @@
-#include "lister/listing_lines.h"
+#include "lister/lists/listing_lines.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,9 +1,9 @@
-#include "lister/new_file_clock.h"
+#include "lister/lists/new_file_clock.h"
 
 #include <gtest/gtest.h>
 
 #include "common/date_time.h"
-#include "lister/new_file_window.h"
+#include "lister/lists/new_file_window.h"
 #include "tests/support/fixed_clock.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "lister/new_file_window.h"
+#include "lister/lists/new_file_window.h"
 #include "common/date_time.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "lister/line_scan.h"
+#include "lister/lists/line_scan.h"
 #include "platform/dos/text_reader.h"
 
 namespace listing_test {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "lister/proboard_data.h"
+#include "lister/lists/proboard_data.h"
 #include "tests/lister/walk_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lister/listing_lines.h"
+#include "lister/lists/listing_lines.h"
 #include "tests/lister/listing_fixture.h"
 
 namespace {

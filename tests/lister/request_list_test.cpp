@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/setup_settings.h"
-#include "lister/request_list.h"
+#include "lister/lists/request_list.h"
 #include "tests/lister/walk_fixture.h"
 
 namespace {

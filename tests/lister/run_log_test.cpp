@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "lister/run_log.h"
+#include "lister/lists/run_log.h"
 #include "tests/lister/walk_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "lister/run_observer.h"
+#include "lister/lists/run_observer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lister/area_walk.h"
+#include "lister/lists/area_walk.h"
 #include "tests/lister/walk_fixture.h"
 #include "tests/support/file_times.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "lister/run_state.h"
+#include "lister/lists/run_state.h"
 #include "platform/dos/path_resolver.h"
 #include "tests/support/current_directory.h"
 #include "tests/support/fixed_clock.h"

@@ -1,0 +1,149 @@
+#include "lister/exports/export_text.h"
+
+#include <array>
+#include <cstdint>
+#include <charconv>
+#include <cstring>
+
+#include "platform/console/cp437.h"
+
+namespace lister {
+namespace {
+
+struct Piece {
+  char bytes[7] = {};
+  std::uint8_t length = 0;
+};
+using PieceTable = std::array<Piece, 256>;
+
+Piece Literal(std::string_view text) {
+  Piece p;
+  std::memcpy(p.bytes, text.data(), text.size());
+  p.length = static_cast<std::uint8_t>(text.size());
+  return p;
+}
+
+PieceTable MakeTable(bool html) {
+  PieceTable table;
+  for (int b = 0; b < 256; ++b) {
+    table[static_cast<std::size_t>(b)] = Literal(console::Cp437Glyph(static_cast<std::uint8_t>(b)));
+  }
+  if (html) {
+    table['&'] = Literal("&amp;");
+    table['<'] = Literal("&lt;");
+    table['>'] = Literal("&gt;");
+    table['"'] = Literal("&quot;");
+    table['\''] = Literal("&#39;");
+  } else {
+    table['"'] = Literal("\\\"");
+    table['\\'] = Literal("\\\\");
+  }
+  return table;
+}
+
+const PieceTable& JsonTable() {
+  static const PieceTable table = MakeTable(false);
+  return table;
+}
+const PieceTable& HtmlTable() {
+  static const PieceTable table = MakeTable(true);
+  return table;
+}
+
+// Converted in chunks whose worst case fits the output's reserve.
+constexpr std::size_t kChunk = ExportFile::kReserveLimit / 8;
+
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighs = 0x8080808080808080;
+
+// High bit of each byte of x that is zero (exact when no byte above it borrows, which only a
+// zero byte makes: enough to say "none").
+constexpr std::uint64_t ZeroBytes(std::uint64_t x) { return (x - kOnes) & ~x & kHighs; }
+
+// Whether eight bytes are all printable ASCII (0x20-0x7E) and none is one of `escaped`:
+// they then come out exactly as they are.
+template <char... escaped>
+bool PlainEight(const char* at) {
+  std::uint64_t v;
+  std::memcpy(&v, at, sizeof v);
+  std::uint64_t bad = v & kHighs;                         // 0x80-0xFF
+  bad |= (v - kOnes * 0x20) & ~v & kHighs;                // below 0x20
+  bad |= ZeroBytes(v ^ (kOnes * 0x7F));                   // 0x7F
+  ((bad |= ZeroBytes(v ^ (kOnes * static_cast<std::uint8_t>(escaped)))), ...);
+  return bad == 0;
+}
+
+template <char... escaped>
+void WriteThrough(ExportFile& out, std::string_view text, const PieceTable& table) {
+  while (!text.empty()) {
+    std::string_view chunk = text.substr(0, kChunk);
+    text.remove_prefix(chunk.size());
+    char* start = out.Reserve(chunk.size() * 8);
+    char* at = start;
+    const char* from = chunk.data();
+    const char* end = from + chunk.size();
+    while (from < end) {
+      // Most text is plain ASCII: eight bytes at a time go through as they are.
+      if (end - from >= 8 && PlainEight<escaped...>(from)) {
+        std::memcpy(at, from, 8);
+        at += 8;
+        from += 8;
+        continue;
+      }
+      const Piece& p = table[static_cast<std::uint8_t>(*from++)];
+      // The whole piece copied whatever its length: one move instead of a loop.
+      std::memcpy(at, p.bytes, sizeof p.bytes);
+      at += p.length;
+    }
+    out.Commit(static_cast<std::size_t>(at - start));
+  }
+}
+
+}  // namespace
+
+void WriteJsonText(ExportFile& out, std::string_view cp437) {
+  WriteThrough<'"', '\\'>(out, cp437, JsonTable());
+}
+
+void WriteHtmlText(ExportFile& out, std::string_view cp437) {
+  WriteThrough<'&', '<', '>', '"', '\''>(out, cp437, HtmlTable());
+}
+
+std::string HtmlText(std::string_view cp437) {
+  std::string text;
+  for (char c : cp437) {
+    const Piece& p = HtmlTable()[static_cast<std::uint8_t>(c)];
+    text.append(p.bytes, p.length);
+  }
+  return text;
+}
+
+void WriteInteger(ExportFile& out, std::int64_t value) {
+  char* at = out.Reserve(24);
+  out.Commit(static_cast<std::size_t>(std::to_chars(at, at + 24, value).ptr - at));
+}
+
+void WriteIsoDate(ExportFile& out, const CalendarDate& date) {
+  char* at = out.Reserve(10);
+  unsigned y = date.year;
+  at[0] = static_cast<char>('0' + y / 1000 % 10);
+  at[1] = static_cast<char>('0' + y / 100 % 10);
+  at[2] = static_cast<char>('0' + y / 10 % 10);
+  at[3] = static_cast<char>('0' + y % 10);
+  at[4] = '-';
+  at[5] = static_cast<char>('0' + date.month / 10);
+  at[6] = static_cast<char>('0' + date.month % 10);
+  at[7] = '-';
+  at[8] = static_cast<char>('0' + date.day / 10);
+  at[9] = static_cast<char>('0' + date.day % 10);
+  out.Commit(10);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  std::size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+}  // namespace lister

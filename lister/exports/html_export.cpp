@@ -1,0 +1,358 @@
+#include "lister/exports/html_export.h"
+
+#include <cstdio>
+
+#include "lister/exports/export_text.h"
+#include "lister/exports/html_page_names.h"
+#include "lister/exports/html_pages.h"
+
+namespace lister {
+namespace {
+
+constexpr std::string_view kKind = "the web page";
+
+void Link(ExportFile& out, std::string_view href, std::string_view text) {
+  out.Write("<a href=\"");
+  out.Write(href);
+  out.Write("\">");
+  out.Write(text);
+  out.Write("</a>");
+}
+
+// "Area 7: Name", the name escaped.
+void WriteAreaTitle(ExportFile& out, std::uint16_t area, std::string_view name) {
+  out.Write("Area ");
+  WriteInteger(out, area);
+  out.Write(": ");
+  WriteHtmlText(out, name);
+}
+
+// The id of an area's section in new.html: its first page's name without ".html".
+std::string AreaAnchor(std::uint16_t area) {
+  std::string name = AreaPageName(area, 1);
+  return name.substr(0, name.size() - 5);
+}
+
+void NumberCell(ExportFile& out, std::int64_t value) {
+  out.Write("<td class=\"num\">");
+  WriteInteger(out, value);
+  out.Write("</td>");
+}
+
+}  // namespace
+
+HtmlExport::HtmlExport(std::string dir) : dir_(std::move(dir)) {
+  while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
+  if (dir_.empty()) dir_ = ".";
+}
+
+std::string HtmlExport::PathOf(std::string_view name) const { return dir_ + "/" + std::string(name); }
+
+void HtmlExport::WriteTitle(ExportFile& out, std::string_view title) {
+  out.Write(html_pages::kPageStart);
+  WriteHtmlText(out, title);
+  if (!systemName_.empty()) {
+    out.Write(" \xE2\x80\x93 ");  // an en dash
+    WriteHtmlText(out, systemName_.view());
+  }
+  out.Write(html_pages::kHeadEnd);
+}
+
+void HtmlExport::WriteFooter(ExportFile& out) {
+  out.Write("<footer>");
+  out.Write(generatedBy_);
+  out.Write("</footer>\n");
+  out.Write(html_pages::kPageEnd);
+}
+
+void HtmlExport::OnRunStart(const RunState& run) {
+  systemName_ = run.stats.SystemName;
+  // A heading or link may not be empty: a board without a name is "File areas".
+  homeText_ = systemName_.empty() ? "File areas" : HtmlText(systemName_.view());
+  const dos::LocalDateTime now = run.clock.Now();
+  char moment[64];
+  std::snprintf(moment, sizeof moment, "%04u-%02u-%02u %02u:%02u", unsigned{now.year},
+                unsigned{now.month}, unsigned{now.day}, unsigned{now.hour}, unsigned{now.minute});
+  generatedBy_ = "Written by " + HtmlText((run.programName + " " + run.programVersion).view()) +
+                 " on " + moment + ".";
+
+  ExportFile css;
+  css.Create(PathOf(html_pages::kStylesheetName), kKind);
+  css.Write(html_pages::Stylesheet());
+  css.Finish();
+
+  index_.Create(PathOf(html_pages::kIndexName), kKind);
+  WriteTitle(index_, "File areas");
+  index_.Write("<header>\n<h1>");
+  index_.Write(homeText_);
+  index_.Write("</h1>\n<p>The file areas of this board and their files.</p>\n</header>\n<nav>");
+  Link(index_, html_pages::kNewFilesName, "New files");
+  index_.Write("</nav>\n<main>\n<ul class=\"stats\">\n<li><b>");
+  WriteInteger(index_, run.stats.SystemCalls);
+  index_.Write("</b> system calls in <b>");
+  WriteInteger(index_, run.stats.OnlineDays);
+  index_.Write("</b> on-line days</li>\n<li><b>");
+  WriteInteger(index_, run.stats.UserCount);
+  index_.Write("</b> users</li>\n</ul>\n");
+  index_.Write(html_pages::kAreaTableStart);
+
+  newPage_.Create(PathOf(html_pages::kNewFilesName), kKind);
+  WriteTitle(newPage_, "New files");
+  newPage_.Write("<header>\n<p>");
+  Link(newPage_, html_pages::kIndexName, homeText_);
+  newPage_.Write("</p>\n<h1>New files</h1>\n<p>");
+  if (run.HasNewfiles()) {
+    newPage_.Write("The files of the last ");
+    WriteInteger(newPage_, run.settings.DaysInNewfiles);
+    newPage_.Write(" days, by area.");
+  } else {
+    newPage_.Write("This board keeps no list of new files.");
+  }
+  newPage_.Write("</p>\n</header>\n<nav>");
+  Link(newPage_, html_pages::kIndexName, "All areas");
+  newPage_.Write("</nav>\n<main>\n");
+}
+
+void HtmlExport::OnAreaStart(const ObservedArea& area) {
+  area_ = area.number;
+  areaName_ = common::ShortString(area.name);
+  page_ = 1;
+  part_ = AreaPart::kHead;
+  lastIsNew_ = false;
+  newSectionOpen_ = false;
+  areaNewFiles_ = 0;
+  OpenAreaPage();
+}
+
+void HtmlExport::OpenAreaPage() {
+  areaPage_.Create(PathOf(AreaPageName(area_, page_)), kKind);
+  entriesOnPage_ = 0;
+  areaPage_.Write(html_pages::kPageStart);
+  WriteAreaTitle(areaPage_, area_, areaName_.view());
+  if (page_ > 1) {
+    areaPage_.Write(", page ");
+    WriteInteger(areaPage_, page_);
+  }
+  if (!systemName_.empty()) {
+    areaPage_.Write(" \xE2\x80\x93 ");
+    WriteHtmlText(areaPage_, systemName_.view());
+  }
+  areaPage_.Write(html_pages::kHeadEnd);
+  areaPage_.Write("<header>\n<p>");
+  Link(areaPage_, html_pages::kIndexName, homeText_);
+  areaPage_.Write("</p>\n<h1>");
+  WriteAreaTitle(areaPage_, area_, areaName_.view());
+  areaPage_.Write("</h1>\n</header>\n<nav>");
+  Link(areaPage_, html_pages::kIndexName, "All areas");
+  areaPage_.Put(' ');
+  Link(areaPage_, html_pages::kNewFilesName, "New files");
+  if (page_ > 1) {
+    areaPage_.Put(' ');
+    Link(areaPage_, AreaPageName(area_, page_ - 1), "\xE2\x86\x90 Previous page");
+    areaPage_.Write(" <span>Page ");
+    WriteInteger(areaPage_, page_);
+    areaPage_.Write("</span>");
+  }
+  areaPage_.Write("</nav>\n<main>\n");
+}
+
+void HtmlExport::CloseAreaPage(bool hasNext) {
+  areaPage_.Write("</main>\n");
+  if (page_ > 1 || hasNext) {
+    areaPage_.Write("<nav>");
+    if (page_ > 1) {
+      Link(areaPage_, AreaPageName(area_, page_ - 1), "\xE2\x86\x90 Previous page");
+      areaPage_.Put(' ');
+    }
+    areaPage_.Write("<span>Page ");
+    WriteInteger(areaPage_, page_);
+    areaPage_.Write("</span>");
+    if (hasNext) areaPage_.Put(' ');
+    if (hasNext) Link(areaPage_, AreaPageName(area_, page_ + 1), "Next page \xE2\x86\x92");
+    areaPage_.Write("</nav>\n");
+  }
+  WriteFooter(areaPage_);
+  areaPage_.Finish();
+}
+
+void HtmlExport::CloseOpenParts() {
+  if (part_ == AreaPart::kHeadLines) {
+    areaPage_.Write("</pre>\n");
+  } else if (part_ == AreaPart::kEntries) {
+    areaPage_.Write("</td></tr>\n");
+    if (lastIsNew_) newPage_.Write("</td></tr>\n");
+  }
+}
+
+void HtmlExport::WriteRow(ExportFile& out, const ObservedEntry& entry) {
+  out.Write(entry.missing ? "<tr class=\"missing\"><td>" : "<tr><td>");
+  WriteHtmlText(out, entry.name);
+  // Marked in words, not only by colour; the blank keeps the word apart when read aloud.
+  if (entry.isNew) out.Write(" <span class=\"tag new\">new</span>");
+  if (entry.missing) out.Write(" <span class=\"tag missing\">missing</span>");
+  out.Write("</td><td class=\"num\">");
+  if (entry.missing) {
+    out.Write("\xE2\x80\x93");
+  } else {
+    WriteInteger(out, entry.size);
+  }
+  out.Write("</td><td>");
+  if (entry.date.valid) {
+    out.Write("<time datetime=\"");
+    WriteIsoDate(out, entry.date);
+    out.Write("\">");
+    WriteIsoDate(out, entry.date);
+    out.Write("</time>");
+  } else {
+    WriteHtmlText(out, entry.dateText);
+  }
+  out.Write("</td>");
+  NumberCell(out, entry.downloads);
+  out.Write("<td>");
+  WriteHtmlText(out, TrimBlanks(entry.description));
+}
+
+void HtmlExport::OnEntry(const ObservedEntry& entry) {
+  if (part_ == AreaPart::kEntries && entriesOnPage_ == kEntriesPerPage) {
+    CloseOpenParts();
+    areaPage_.Write(html_pages::kFileTableEnd);
+    CloseAreaPage(true);
+    ++page_;
+    OpenAreaPage();
+    areaPage_.Write(html_pages::kFileTableStart);
+  } else {
+    CloseOpenParts();
+    if (part_ != AreaPart::kEntries) areaPage_.Write(html_pages::kFileTableStart);
+  }
+  part_ = AreaPart::kEntries;
+  ++entriesOnPage_;
+  WriteRow(areaPage_, entry);
+  descriptionEmpty_ = TrimBlanks(entry.description).empty();
+  lastIsNew_ = entry.isNew;
+  if (!entry.isNew) return;
+  ++areaNewFiles_;
+  if (!newSectionOpen_) {
+    newSectionOpen_ = true;
+    const std::string anchor = AreaAnchor(area_);
+    newPage_.Write("<section id=\"");
+    newPage_.Write(anchor);
+    newPage_.Write("\">\n<h2><a href=\"");
+    newPage_.Write(AreaPageName(area_, 1));
+    newPage_.Write("\">");
+    WriteAreaTitle(newPage_, area_, areaName_.view());
+    newPage_.Write("</a></h2>\n");
+    newPage_.Write(html_pages::kFileTableStart);
+  }
+  WriteRow(newPage_, entry);
+}
+
+void HtmlExport::OnContinuation(std::string_view listText, std::uint32_t lineNumber) {
+  (void)lineNumber;
+  switch (part_) {
+    case AreaPart::kHead:
+      // Text above the first file, often a banner drawn in characters: kept as laid out.
+      areaPage_.Write("<pre class=\"head\">");
+      part_ = AreaPart::kHeadLines;
+      WriteHtmlText(areaPage_, TrimBlanks(listText).empty() ? std::string_view() : listText);
+      return;
+    case AreaPart::kHeadLines:
+      areaPage_.Put('\n');
+      WriteHtmlText(areaPage_, TrimBlanks(listText).empty() ? std::string_view() : listText);
+      return;
+    case AreaPart::kEntries:
+      break;
+  }
+  std::string_view text = TrimBlanks(listText);
+  if (!descriptionEmpty_) areaPage_.Write("<br>");
+  WriteHtmlText(areaPage_, text);
+  if (lastIsNew_) {
+    if (!descriptionEmpty_) newPage_.Write("<br>");
+    WriteHtmlText(newPage_, text);
+  }
+  descriptionEmpty_ = false;
+}
+
+void HtmlExport::OnAreaEnd(const AreaTotals& totals) {
+  CloseOpenParts();
+  if (part_ == AreaPart::kEntries) {
+    areaPage_.Write(html_pages::kFileTableEnd);
+  } else {
+    areaPage_.Write("<p>No files in this area.</p>\n");
+  }
+  CloseAreaPage(false);
+  written_.emplace_back(area_, page_);
+  if (newSectionOpen_) {
+    newPage_.Write(html_pages::kFileTableEnd);
+    newPage_.Write("</section>\n");
+  }
+  newFiles_ += areaNewFiles_;
+  WriteIndexRow(totals);
+  part_ = AreaPart::kHead;
+}
+
+void HtmlExport::WriteIndexRow(const AreaTotals& totals) {
+  index_.Write("<tr>");
+  NumberCell(index_, area_);
+  index_.Write("<td>");
+  Link(index_, AreaPageName(area_, 1), HtmlText(areaName_.view()));
+  index_.Write("</td>");
+  NumberCell(index_, totals.Files);
+  NumberCell(index_, totals.Bytes / 1024);
+  NumberCell(index_, totals.Downloads);
+  index_.Write("<td class=\"num\">");
+  if (areaNewFiles_ > 0) {
+    char count[24];
+    std::snprintf(count, sizeof count, "%lld", static_cast<long long>(areaNewFiles_));
+    Link(index_, std::string(html_pages::kNewFilesName) + "#" + AreaAnchor(area_), count);
+  } else {
+    index_.Put('0');
+  }
+  index_.Write("</td><td class=\"num\">");
+  if (page_ == 1) {
+    index_.Put('1');
+  } else {
+    // Every page of a split area, so a reader can jump into the middle of it.
+    for (std::uint32_t p = 1; p <= page_; ++p) {
+      if (p > 1) index_.Put(' ');
+      char number[16];
+      std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(p));
+      Link(index_, AreaPageName(area_, p), number);
+    }
+  }
+  index_.Write("</td></tr>\n");
+}
+
+void HtmlExport::OnRunEnd(const RunState& run) {
+  const SystemStats& s = run.stats;
+  if (newFiles_ == 0) newPage_.Write("<p>No new files.</p>\n");
+  newPage_.Write("</main>\n");
+  WriteFooter(newPage_);
+
+  // A table body may not be empty.
+  if (written_.empty()) index_.Write("<tr><td colspan=\"7\">No file areas are included.</td></tr>\n");
+  index_.Write("</tbody>\n<tfoot><tr><td></td><td>All areas</td>");
+  NumberCell(index_, s.TotalFiles);
+  NumberCell(index_, s.TotalKbytes);
+  NumberCell(index_, s.TotalDownloads);
+  NumberCell(index_, newFiles_);
+  index_.Write("<td></td></tr></tfoot>\n</table>\n<ul class=\"stats\">\n<li><b>");
+  WriteInteger(index_, s.TotalKbytes / 1024);
+  index_.Write("</b> mbytes available in <b>");
+  WriteInteger(index_, s.TotalFiles);
+  index_.Write("</b> files</li>\n<li><b>");
+  WriteInteger(index_, s.DownloadedKbytes / 1024);
+  index_.Write("</b> mbytes downloaded in <b>");
+  WriteInteger(index_, s.TotalDownloads);
+  index_.Write("</b> downloads</li>\n</ul>\n</main>\n");
+  WriteFooter(index_);
+
+  // The index last: it links to every other page, which is then in place.
+  newPage_.Finish();
+  index_.Finish();
+  std::string failed;
+  if (int error = RemoveStaleAreaPages(dir_, written_, failed); error != 0) {
+    ExportFailure("remove", "the old web page", PathOf(failed), error);
+  }
+}
+
+}  // namespace lister

@@ -1,0 +1,67 @@
+#pragma once
+// The file base as static web pages in one folder, written as the walk goes: index.html with
+// the statistics and a table of the areas, one page per area (split every 1,000 entries) and
+// new.html with the files of the new-file window grouped by area. Each page replaces its old
+// version whole; pages of areas or page numbers this run no longer has are removed.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/short_string.h"
+#include "lister/exports/export_file.h"
+#include "lister/lists/run_observer.h"
+
+namespace lister {
+
+class HtmlExport final : public RunObserver {
+ public:
+  static constexpr std::uint32_t kEntriesPerPage = 1000;
+
+  // Pre: dir exists (a missing folder ends the run when the first page is created).
+  explicit HtmlExport(std::string dir);
+
+  void OnRunStart(const RunState& run) override;
+  void OnAreaStart(const ObservedArea& area) override;
+  void OnEntry(const ObservedEntry& entry) override;
+  void OnContinuation(std::string_view listText, std::uint32_t lineNumber) override;
+  void OnAreaEnd(const AreaTotals& totals) override;
+  void OnRunEnd(const RunState& run) override;
+
+ private:
+  // As in the JSON: text before the first entry of an area, or the rows of the entries.
+  enum class AreaPart { kHead, kHeadLines, kEntries };
+
+  std::string PathOf(std::string_view name) const;
+  void WriteTitle(ExportFile& out, std::string_view title);  // of the index and new.html
+  void WriteFooter(ExportFile& out);
+  void OpenAreaPage();
+  void CloseAreaPage(bool hasNext);
+  void CloseOpenParts();
+  void WriteRow(ExportFile& out, const ObservedEntry& entry);
+  void WriteIndexRow(const AreaTotals& totals);
+
+  std::string dir_;
+  ExportFile index_;
+  ExportFile newPage_;
+  ExportFile areaPage_;
+  common::ShortString systemName_;
+  std::string homeText_;     // the index's heading and the text of the links to it, as HTML
+  std::string generatedBy_;  // the footer line of every page
+
+  std::uint16_t area_ = 0;
+  common::ShortString areaName_;
+  std::uint32_t page_ = 1;
+  std::uint32_t entriesOnPage_ = 0;
+  AreaPart part_ = AreaPart::kHead;
+  bool lastIsNew_ = false;
+  bool newSectionOpen_ = false;
+  bool descriptionEmpty_ = true;
+  std::int64_t areaNewFiles_ = 0;
+  std::int64_t newFiles_ = 0;
+  // Every area page written: the area and its number of pages, in walk (ascending) order.
+  std::vector<std::pair<std::uint16_t, std::uint32_t>> written_;
+};
+
+}  // namespace lister

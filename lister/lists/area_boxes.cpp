@@ -1,0 +1,86 @@
+#include "lister/lists/area_boxes.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "common/io_check.h"
+#include "common/text_helpers.h"
+
+namespace lister {
+
+namespace {
+
+constexpr char kDouble = '\xCD';
+constexpr char kBar = '\xB3';
+
+// A rule of a box: the left corner, runs of double lines (0xCD) joined by the junction
+// character, the right corner. The four rules of the two boxes differ only in these.
+ShortString Rule(char left, std::initializer_list<std::uint8_t> runs, char junction, char right) {
+  ShortString rule;
+  rule += left;
+  bool first = true;
+  for (std::uint8_t run : runs) {
+    if (!first) rule += junction;
+    first = false;
+    rule += ShortString(run, kDouble);
+  }
+  rule += right;
+  return rule;
+}
+
+}  // namespace
+
+void WriteAreaHeader(dos::TextWriter& list, const AreaTotals& totals) {
+  ShortString title;
+  title += kBar;
+  title += ' ';
+  title += common::PadLeftWith(common::FormatInt(totals.AreaNumber), 4, '0');
+  title += ' ';
+  title += kBar;
+  title += ' ';
+  title += common::PadRight(totals.AreaName, 29);
+  title += ' ';
+  title += kBar;
+  title += " FileRequest Possible";
+  title += ' ';
+  title += kBar;
+  title += " Free Download";
+  title += ' ';
+  title += kBar;
+
+  IO_CHECK(list.WriteLine(""));
+  IO_CHECK(list.WriteLine(Rule('\xD5', {6, 31, 22, 15}, '\xD1', '\xB8').view()));
+  IO_CHECK(list.WriteLine(title.view()));
+  IO_CHECK(list.WriteLine(Rule('\xC6', {6, 31, 22, 15}, '\xCF', '\xB5').view()));
+  IO_CHECK(list.WriteLine(""));
+}
+
+void WriteAreaFooter(dos::TextWriter& list, const AreaTotals& totals) {
+  ShortString files = common::FormatInt(totals.Bytes / 1024);
+  files += " kbytes in ";
+  files += common::FormatInt(totals.Files);
+  files += " files";
+  ShortString downloads = common::FormatInt(totals.DownloadedBytes / 1024);
+  downloads += " downloaded kbytes in ";
+  downloads += common::FormatInt(totals.Downloads);
+  downloads += " downloads";
+
+  ShortString line;
+  line += kBar;
+  line += ' ';
+  line += common::PadRight(files, 28);
+  line += ' ';
+  line += kBar;
+  line += ' ';
+  line += common::PadLeft(downloads, 44);
+  line += ' ';
+  line += kBar;
+
+  IO_CHECK(list.WriteLine(""));
+  IO_CHECK(list.WriteLine(Rule('\xC6', {30, 46}, '\xD1', '\xB5').view()));
+  IO_CHECK(list.WriteLine(line.view()));
+  IO_CHECK(list.WriteLine(Rule('\xD4', {30, 46}, '\xCF', '\xBE').view()));
+  IO_CHECK(list.WriteLine(""));
+}
+
+}  // namespace lister

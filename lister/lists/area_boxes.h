@@ -1,0 +1,12 @@
+#pragma once
+// The boxes that frame an area in both lists: its header with number and name, and its
+// footer with the area's kilobytes, files and downloads.
+#include "lister/lists/run_state.h"
+#include "platform/dos/text_writer.h"
+
+namespace lister {
+
+void WriteAreaHeader(dos::TextWriter& list, const AreaTotals& totals);
+void WriteAreaFooter(dos::TextWriter& list, const AreaTotals& totals);
+
+}  // namespace lister

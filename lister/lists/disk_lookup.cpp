@@ -1,0 +1,54 @@
+#include "lister/lists/disk_lookup.h"
+
+#include <array>
+#include <cstdint>
+
+#include "common/io_check.h"
+#include "common/text_helpers.h"
+#include "lister/lists/run_log.h"
+#include "platform/dos/binary_file.h"
+
+namespace lister {
+
+namespace {
+
+// Two digits with a leading "0"; pre: 0 <= value <= 99.
+void PutTwoDigits(char* out, int value) {
+  out[0] = static_cast<char>('0' + value / 10);
+  out[1] = static_cast<char>('0' + value % 10);
+}
+
+// Whether a listed name names a file in the area's own folder.
+bool IsPlainFileName(std::string_view name) {
+  if (name == "." || name == "..") return false;
+  return name.find_first_of("\\/") == std::string_view::npos;
+}
+
+}  // namespace
+
+void LookUpFileOnDisk(RunState& run, const ShortString& folder, std::string_view name,
+                      ShortString& sizeText, ShortString& dateText) {
+  const ShortString path = folder + name;
+  dos::BinaryFile file;
+  if (!IsPlainFileName(name) || file.OpenRead(run.paths, path.view()) != 0) {
+    sizeText = "MISSING";
+    dateText = "?\?-?\?-?\?";
+    LogLine(run, "Missing file found: " + path);
+    return;
+  }
+  std::uint64_t length = 0;
+  IO_CHECK(file.Size(length));
+  dos::LocalDateTime changed;
+  IO_CHECK(file.ModificationTime(changed));
+  sizeText = common::PadLeft(common::FormatInt(static_cast<std::int64_t>(length)), 7);
+  std::array<char, 8> date;
+  PutTwoDigits(date.data(), changed.day % 100);
+  date[2] = '-';
+  PutTwoDigits(date.data() + 3, changed.month % 100);
+  date[5] = '-';
+  PutTwoDigits(date.data() + 6, changed.year % 100);
+  dateText = std::string_view(date.data(), date.size());
+  IO_CHECK(file.Close());
+}
+
+}  // namespace lister

@@ -1,0 +1,71 @@
+#include "lister/lists/proboard_data.h"
+
+#include <cstdint>
+
+#include "common/console_output.h"
+#include "common/file_helpers.h"
+#include "common/io_check.h"
+#include "common/little_endian.h"
+#include "common/proboard_files.h"
+#include "common/text_helpers.h"
+#include "platform/dos/binary_file.h"
+
+namespace lister {
+
+namespace {
+
+using namespace common::proboard;
+
+void ReadTimeLog(RunState& run) {
+  dos::BinaryFile timelog;
+  IO_CHECK(timelog.OpenRead(run.paths, (run.stats.ProBoardDir + kTimeLogName).view()));
+  unsigned char days[2];
+  // Freshly opened, so the read starts at kOnlineDaysOffset without positioning.
+  static_assert(kOnlineDaysOffset == 0);
+  IO_CHECK(timelog.Read(days, sizeof days));
+  run.stats.OnlineDays = static_cast<std::int16_t>(common::LoadLe16(days));
+  unsigned char calls[4];
+  IO_CHECK(timelog.Seek(kSystemCallsOffset));
+  IO_CHECK(timelog.Read(calls, sizeof calls));
+  run.stats.SystemCalls = static_cast<std::int32_t>(common::LoadLe32(calls));
+  IO_CHECK(timelog.Close());
+}
+
+// Returns the directory of USERSPB.BBS, as stored.
+ShortString ReadConfig(RunState& run) {
+  dos::BinaryFile config;
+  IO_CHECK(config.OpenRead(run.paths, (run.stats.ProBoardDir + kConfigName).view()));
+  char userDir[kUserDirSize];
+  IO_CHECK(config.Seek(kUserDirOffset));
+  IO_CHECK(config.Read(userDir, sizeof userDir));
+  char systemName[kSystemNameSize];
+  IO_CHECK(config.Seek(kSystemNameOffset));
+  IO_CHECK(config.Read(systemName, sizeof systemName));
+  run.stats.SystemName = common::FieldText(systemName);
+  IO_CHECK(config.Close());
+  return common::AddBackslash(common::FieldText(userDir));
+}
+
+void CountUsers(RunState& run, const ShortString& userDir) {
+  dos::BinaryFile users;
+  IO_CHECK(users.OpenRead(run.paths, (userDir + kUsersName).view()));
+  std::uint64_t size = 0;
+  IO_CHECK(users.Size(size));
+  run.stats.UserCount = static_cast<std::int64_t>(size / kUserRecordSize);
+  IO_CHECK(users.Close());
+}
+
+}  // namespace
+
+void ReadProBoardData(RunState& run) {
+  run.stats.ProBoardDir = common::GetEnvDir(run.env, "PROBOARD");
+  if (run.stats.ProBoardDir.empty()) {
+    common::FatalError("Cannot find the PROBOARD environment variable", true);
+  }
+  ReadTimeLog(run);
+  // The user directory is used as CONFIG.PRO stores it: a relative one is relative to the
+  // current directory, not to ProBoard's.
+  CountUsers(run, ReadConfig(run));
+}
+
+}  // namespace lister

@@ -1,0 +1,74 @@
+#include "lister/lists/run_log.h"
+
+#include "common/file_helpers.h"
+#include "common/io_check.h"
+#include "common/text_helpers.h"
+#include "platform/dos/text_writer.h"
+
+namespace lister {
+
+namespace {
+
+const char* const kDayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+ShortString LogFileName(const ShortString& name) { return name + ".LOG"; }
+
+ShortString HeaderLine(const dos::LocalDateTime& now, const ShortString& name,
+                       const ShortString& version) {
+  ShortString line = "----------  ";
+  line += kDayNames[now.dayOfWeek % 7];
+  line += ' ';
+  line += common::FormatInt(now.day);
+  line += ' ';
+  if (now.month >= 1 && now.month <= 12) line += kMonthNames[now.month - 1];
+  line += ' ';
+  line += common::FormatInt(static_cast<std::int64_t>(now.year) - 1900);
+  line += ", ";
+  line += name;
+  line += ' ';
+  line += version;
+  return line;
+}
+
+ShortString LogTimePrefix(const dos::LocalDateTime& now) {
+  ShortString prefix = "> ";
+  prefix += common::PadLeft(common::FormatInt(now.hour), 2);
+  prefix += ':';
+  prefix += common::PadLeftWith(common::FormatInt(now.minute), 2, '0');
+  prefix += ':';
+  prefix += common::PadLeftWith(common::FormatInt(now.second), 2, '0');
+  prefix += "  ";
+  return prefix;
+}
+
+void LogHeader(RunState& run, const ShortString& name, const ShortString& version) {
+  const ShortString fileName = LogFileName(name);
+  dos::TextWriter log;
+  if (common::FileExists(run.paths, fileName)) {
+    IO_CHECK(log.Append(run.paths, fileName.view()));
+  } else {
+    IO_CHECK(log.Create(run.paths, fileName.view()));
+  }
+  IO_CHECK(log.WriteLine(""));
+  IO_CHECK(log.WriteLine(HeaderLine(run.clock.Now(), name, version).view()));
+  IO_CHECK(log.Close());
+}
+
+}  // namespace
+
+void LogLine(RunState& run, const ShortString& text) {
+  if (!run.logHeaderWritten) {
+    LogHeader(run, run.programName, run.programVersion);
+    run.logHeaderWritten = true;
+  }
+  // Opened and closed for every line, so the line is on disk even if the run ends soon after.
+  dos::TextWriter log;
+  IO_CHECK(log.Append(run.paths, LogFileName(run.programName).view()));
+  IO_CHECK(log.Write(LogTimePrefix(run.clock.Now()).view()));
+  IO_CHECK(log.WriteLine(text.view()));
+  IO_CHECK(log.Close());
+}
+
+}  // namespace lister

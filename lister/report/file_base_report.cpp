@@ -1,0 +1,380 @@
+#include "lister/report/file_base_report.h"
+
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "common/console_output.h"
+#include "common/text_helpers.h"
+#include "lister/exports/export_file.h"
+#include "lister/report/report_file.h"
+#include "lister/report/report_text.h"
+#include "platform/dos/dos_error.h"
+
+namespace lister {
+
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+void AppendTwoDigits(std::string& out, int value) {
+  out += static_cast<char>('0' + value / 10 % 10);
+  out += static_cast<char>('0' + value % 10);
+}
+
+void AppendCount(std::string& out, std::string_view label, std::int64_t count) {
+  out.append(label);
+  AppendNumber(out, count);
+  out += '\n';
+}
+
+void AppendSectionTitle(std::string& out, std::string_view title) {
+  out += "\n== ";
+  out.append(title);
+  out += " ==\n";
+}
+
+}  // namespace
+
+FileBaseReport::FileBaseReport(std::string reportPath, std::string spoolFolder,
+                               std::size_t duplicateBudget)
+    : reportPath_(std::move(reportPath)),
+      spoolFolder_(std::move(spoolFolder)),
+      check_(std::make_unique<NameCheck>(duplicateBudget)) {}
+
+FileBaseReport::~FileBaseReport() {
+  // The worker and the finisher may still be at work when a run ends early; the report's
+  // temporary file then goes with report_.
+  if (worker_) worker_->Finish();
+  if (finisher_.joinable()) finisher_.join();
+}
+
+void FileBaseReport::Fail(int err, const char* step) const {
+  ExportFailure(step, "the report", reportPath_, err);
+}
+
+void FileBaseReport::Spool(TempSpool& spool, const std::string& text) {
+  if (!spool.Append(text)) Fail(spool.error());
+}
+
+void FileBaseReport::OnRunStart(const RunState& run) {
+  paths_ = &run.paths;
+  // Without room for what the check gathers the run stops before it writes anything.
+  auto cannotSpool = [this](int err) {
+    ExportFailure("create", "a temporary file for the report in", spoolFolder_, err);
+  };
+  if (!missing_.Create(spoolFolder_)) cannotSpool(missing_.error());
+  if (!notListed_.Create(spoolFolder_)) cannotSpool(notListed_.error());
+  if (!check_->repeated.Create(spoolFolder_)) cannotSpool(check_->repeated.error());
+  worker_ = std::make_unique<BatchWorker>([this](std::string_view batch) { CheckNames(batch); });
+}
+
+// The entries as the worker takes them: name length u8, the name, area u16, line u32,
+// size i64, missing u8.
+void FileBaseReport::CheckNames(std::string_view batch) {
+  NameCheck& c = *check_;
+  // The whole batch is taken apart first, so that the memory of each look-up can be asked
+  // for well before it is needed: the table's slot some entries ahead, the name it points to
+  // a few entries later.
+  c.batch.clear();
+  for (std::size_t at = 0; at < batch.size();) {
+    const char* p = batch.data() + at;
+    const auto length = static_cast<unsigned char>(p[0]);
+    NameCheck::Item item;
+    item.entry.name = std::string_view(p + 1, length);
+    p += 1 + length;
+    std::memcpy(&item.entry.area, p, sizeof item.entry.area);
+    std::memcpy(&item.entry.line, p + 2, sizeof item.entry.line);
+    std::memcpy(&item.entry.size, p + 6, sizeof item.entry.size);
+    item.entry.missing = p[14] != 0;
+    item.hash = DuplicateNames::Hash(item.entry.name);
+    at += 1 + length + 15;
+    c.batch.push_back(item);
+  }
+  constexpr std::size_t kSlotsAhead = 16;
+  constexpr std::size_t kNamesAhead = 8;
+  const std::size_t count = c.batch.size();
+  for (std::size_t i = 0; i < count && c.error == 0; ++i) {
+    if (i + kSlotsAhead < count) c.names.FetchSlot(c.batch[i + kSlotsAhead].hash);
+    if (i + kNamesAhead < count) c.names.FetchName(c.batch[i + kNamesAhead].hash);
+    NamedEntry& named = c.batch[i].entry;
+    DuplicateNames::Seen seen = c.names.Add(named.name, c.batch[i].hash);
+    if (seen.before == 1) c.repeatedEntries += 2;
+    if (seen.before == 2) c.repeatedEntries += 1;
+    named.key = seen.key;
+    if (!c.repeated.Add(c.names, named, seen)) c.error = c.repeated.error();
+  }
+}
+
+std::string FileBaseReport::AreaHeading(std::string_view path) const {
+  std::string heading = "\nArea ";
+  AppendNumber(heading, area_);
+  heading += ": ";
+  heading += areaNames_[area_];
+  heading += " (";
+  AppendCp437(heading, path);
+  heading += ")\n";
+  return heading;
+}
+
+void FileBaseReport::OnAreaStart(const ObservedArea& area) {
+  ++counts_.areas;
+  area_ = area.number;
+  areaListing_ = area.listingPath;
+  areaFolder_ = area.fileDir;
+  missingHeadingDone_ = false;
+  if (areaNames_.size() <= area_) areaNames_.resize(area_ + 1u);
+  areaNames_[area_].clear();
+  AppendCp437(areaNames_[area_], area.name);
+
+  std::vector<std::string> files;
+  std::string hostFolder;
+  // An empty FilePath comes as a lone backslash: the root of the host, which is no area's
+  // folder; the area has none.
+  folderSet_ = area.fileDir != "\\";
+  folderError_ = folderSet_ ? paths_->ListRegularFiles(area.fileDir, hostFolder, files) : 0;
+  folderFound_ = folderSet_ && folderError_ == 0;
+  folder_.Start(std::move(files));
+  if (!folderFound_ || area.listingPath.empty()) return;
+  // The area's own listing in its folder is no file of the area.
+  std::string hostListing;
+  if (paths_->ResolveExisting(area.listingPath, hostListing) != 0) return;
+  std::size_t slash = hostListing.rfind('/');
+  std::string listingFolder = slash == std::string::npos ? "." : hostListing.substr(0, slash);
+  if (slash == 0) listingFolder = "/";
+  if (SameFile(listingFolder, hostFolder.empty() ? "." : hostFolder)) {
+    folder_.NoteExact(std::string_view(hostListing).substr(slash == std::string::npos ? 0 : slash + 1));
+  }
+}
+
+void FileBaseReport::OnEntry(const ObservedEntry& entry) {
+  // Once every file of the folder is named, the rest of the listing can name no other.
+  if (folderFound_ && !folder_.AllListed()) folder_.NoteListed(entry.name);
+  if (entry.missing) {
+    ++counts_.missing;
+    line_.clear();
+    if (!missingHeadingDone_) {
+      missingHeadingDone_ = true;
+      line_ = AreaHeading(areaListing_);
+    }
+    line_ += "  line ";
+    AppendNumber(line_, entry.lineNumber);
+    line_ += ": ";
+    AppendCp437(line_, entry.name);
+    std::size_t before = line_.size();
+    line_ += "  ";
+    AppendCp437(line_, entry.description);
+    if (line_.size() == before + 2) line_.resize(before);
+    line_ += '\n';
+    Spool(missing_, line_);
+  }
+
+  // A listing's word is at most a line's 255 bytes.
+  const std::string_view name = entry.name.substr(0, 255);
+  char* at = worker_->Reserve(1 + name.size() + 15);
+  at[0] = static_cast<char>(name.size());
+  std::memcpy(at + 1, name.data(), name.size());
+  at += 1 + name.size();
+  const std::uint32_t line = entry.lineNumber;
+  std::memcpy(at, &area_, 2);
+  std::memcpy(at + 2, &line, 4);
+  std::memcpy(at + 6, &entry.size, 8);
+  at[14] = entry.missing ? 1 : 0;
+  worker_->Commit(1 + name.size() + 15);
+}
+
+void FileBaseReport::OnAreaEnd(const AreaTotals& totals) {
+  (void)totals;
+  if (!folderFound_) {
+    ++counts_.foldersNotFound;
+    line_ = AreaHeading(areaFolder_);
+    if (!folderSet_) {
+      line_ += "  no folder set\n";
+    } else if (folderError_ == dos::kPathNotFound) {
+      line_ += "  folder not found\n";
+    } else {
+      line_ += "  folder cannot be read (DOS error ";
+      AppendNumber(line_, folderError_);
+      line_ += ")\n";
+    }
+    Spool(notListed_, line_);
+    return;
+  }
+  bool headingDone = false;
+  folder_.ForEachNotListed([&](std::string_view name) {
+    ++counts_.notListed;
+    line_.clear();
+    if (!headingDone) {
+      headingDone = true;
+      line_ = AreaHeading(areaFolder_);
+    }
+    line_ += "  ";
+    AppendCp437(line_, name);
+    line_ += '\n';
+    Spool(notListed_, line_);
+  });
+  folder_.Start({});
+}
+
+void FileBaseReport::OnRunEnd(const RunState& run) {
+  worker_->Finish();
+  if (check_->error != 0) Fail(check_->error);
+  counts_.repeatedEntries = check_->repeatedEntries;
+  counts_.repeatedNames = static_cast<std::int64_t>(check_->names.RepeatedCount());
+  head_ = Head(run);
+  if (!report_.Open(reportPath_)) Fail(report_.error(), report_.failedStep());
+  finisher_ = std::thread([this] { composed_ = Compose(); });
+}
+
+void FileBaseReport::OnOutputsDone(const RunState& run) {
+  (void)run;
+  finisher_.join();
+  if (!composed_ || !report_.Commit()) {
+    // No half report stays behind, whatever becomes of this object.
+    const int err = composed_ ? report_.error() : composeError_;
+    report_.Abandon();
+    Fail(err, report_.failedStep());
+  }
+}
+
+std::string FileBaseReport::Head(const RunState& run) const {
+  std::string head;
+  AppendCp437(head, run.programName.view());
+  head += ' ';
+  AppendCp437(head, run.programVersion.view());
+  head += " file base report, ";
+  common::DateTimeRecord now = common::GetDateTime(run.clock);
+  AppendNumber(head, now.Year);
+  head += '-';
+  AppendTwoDigits(head, now.Month);
+  head += '-';
+  AppendTwoDigits(head, now.Day);
+  head += ' ';
+  AppendTwoDigits(head, now.Hour);
+  head += ':';
+  AppendTwoDigits(head, now.Minute);
+  head += "\n\n";
+  AppendCount(head, "Areas checked: ", counts_.areas);
+  AppendCount(head, "Missing files: ", counts_.missing);
+  AppendCount(head, "Files not listed: ", counts_.notListed);
+  AppendCount(head, "Area folders not found: ", counts_.foldersNotFound);
+  head += "Names listed more than once: ";
+  AppendNumber(head, counts_.repeatedNames);
+  head += " (";
+  AppendNumber(head, counts_.repeatedEntries);
+  head += " entries)\n";
+  if (counts_.missing == 0 && counts_.notListed == 0 && counts_.foldersNotFound == 0 &&
+      counts_.repeatedNames == 0) {
+    head += "\nNo problems found.\n";
+  }
+  return head;
+}
+
+bool FileBaseReport::Compose() {
+  DuplicateNames& names = check_->names;
+  DuplicateEntries& repeated = check_->repeated;
+  auto write = [this](std::string_view text) { return report_.Write(text); };
+  auto failed = [this](int err) {
+    composeError_ = err;
+    return false;
+  };
+  if (!write(head_)) return failed(report_.error());
+
+  if (counts_.missing > 0) {
+    std::string title;
+    AppendSectionTitle(title, "Missing files");
+    if (!write(title)) return failed(report_.error());
+    if (!missing_.ForEachPiece(write)) return failed(report_.error() != 0 ? report_.error() : missing_.error());
+  }
+  if (counts_.notListed > 0 || counts_.foldersNotFound > 0) {
+    std::string title;
+    AppendSectionTitle(title, "Files not listed");
+    if (!write(title)) return failed(report_.error());
+    if (!notListed_.ForEachPiece(write)) return failed(report_.error() != 0 ? report_.error() : notListed_.error());
+  }
+  if (counts_.repeatedNames > 0) {
+    std::string text;
+    AppendSectionTitle(text, "Names listed more than once");
+    // The areas are named once here; an entry line gives the area's number only, as a board
+    // can repeat a name a million times.
+    text += '\n';
+    for (std::size_t area = 1; area < areaNames_.size(); ++area) {
+      if (!repeated.AreaHasRepeated(static_cast<std::uint16_t>(area))) continue;
+      text += "Area ";
+      AppendNumber(text, static_cast<std::int64_t>(area));
+      text += ": ";
+      text += areaNames_[area];
+      text += '\n';
+    }
+    std::uint32_t group = 0;
+    std::string_view heading;
+    bool first = true;
+    std::vector<std::string> prefixes(areaNames_.size());
+    if (!write(text)) return failed(report_.error());
+    text.clear();
+    // A million lines: put down in a buffer of their own without a check per piece. A line
+    // holds at most a heading (3 * 255 bytes of a UTF-8 name), a prefix, two numbers and a
+    // name.
+    constexpr std::size_t kOut = 1 << 16;
+    constexpr std::size_t kLongestLine = 2 * (3 * 255 + 2) + 64 + 2 * 20 + 16;
+    std::unique_ptr<char[]> out(new char[kOut + kLongestLine]);
+    char* at = out.get();
+    auto put = [&at](std::string_view piece) {
+      std::memcpy(at, piece.data(), piece.size());
+      at += piece.size();
+    };
+    auto putNumber = [&at](std::int64_t value) {
+      at = std::to_chars(at, at + 20, value).ptr;
+    };
+    bool ok = repeated.ForEachRepeated([&](const NamedEntry& e) {
+      if (first || e.key != group) {
+        first = false;
+        group = e.key;
+        heading = names.FirstWritten(e.key);
+        text = '\n';
+        AppendCp437(text, heading);
+        text += '\n';
+        put(text);
+      }
+      std::string& prefix = prefixes[e.area];
+      if (prefix.empty()) {
+        prefix = "  area ";
+        AppendNumber(prefix, e.area);
+        prefix += ", line ";
+      }
+      put(prefix);
+      putNumber(e.line);
+      put(": ");
+      if (!e.name.empty() && e.name != heading) {
+        text.clear();
+        AppendCp437(text, e.name);
+        put(text);
+        put(", ");
+      }
+      if (e.missing) {
+        put("missing\n");
+      } else {
+        putNumber(e.size);
+        put(" bytes\n");
+      }
+      if (static_cast<std::size_t>(at - out.get()) >= kOut) {
+        if (!write({out.get(), static_cast<std::size_t>(at - out.get())})) return false;
+        at = out.get();
+      }
+      return true;
+    });
+    if (!ok) return failed(report_.error() != 0 ? report_.error() : repeated.error());
+    if (!write({out.get(), static_cast<std::size_t>(at - out.get())})) return failed(report_.error());
+  }
+  return true;
+}
+
+}  // namespace lister

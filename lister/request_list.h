@@ -1,8 +1,0 @@
-#pragma once
-#include "lister/run_state.h"
-
-namespace lister {
-
-void WriteRequestList(RunState& run);
-
-}  // namespace lister

@@ -1,0 +1,61 @@
+#include "lister/run/command_line.h"
+
+#include <span>
+#include <vector>
+
+namespace lister {
+
+namespace {
+
+// The options besides --help and --version, in the order the usage lists them.
+const std::vector<common::OptionRow<RunOptions>>& Options() {
+  static const std::vector<common::OptionRow<RunOptions>> rows = {
+      {"--report", "FILE",
+       "also check the file base and write the findings to FILE",
+       [](RunOptions& o, std::string_view v) { o.reportFile = std::string(v); }},
+      {"--html", "DIR", "also write the file base as web pages into the folder DIR",
+       [](RunOptions& o, std::string_view v) { o.htmlDir = std::string(v); }},
+      {"--json", "FILE", "also write the file base as one JSON document to FILE",
+       [](RunOptions& o, std::string_view v) { o.jsonPath = std::string(v); }},
+  };
+  return rows;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  return common::ParseCommandLine<RunOptions>(std::span(Options()), argc, argv);
+}
+
+std::string Usage() {
+  return "Usage: lorvane [OPTION]...\n"
+         "Writes the file lists of a ProBoard BBS that SETUP.CFG names: the Allfiles\n"
+         "list, the Newfiles list (the files of the last N days), an ANSI statistics\n"
+         "screen and a FrontDoor file-request list. Files that a listing names but the\n"
+         "disk lacks are logged in Lorvane.LOG. With --report it also checks the file\n"
+         "base, read-only: files that are missing, files in an area's folder that its\n"
+         "listing does not name, and names listed more than once.\n"
+         "\n"
+         "Start it in the folder that holds SETUP.CFG (made with lorvane-setup). On a\n"
+         "terminal it shows its progress screen; otherwise it writes a plain transcript.\n"
+         "\n"
+         "With --html and --json the same run also writes the file base for the web and\n"
+         "for other tools: in DIR index.html, a page per area (area-0001.html, split\n"
+         "into area-0001-2.html ... every 1,000 files), new.html and lorvane.css; FILE\n"
+         "is a UTF-8 JSON document (see docs/json-export.md). Each file is replaced\n"
+         "whole at the end; pages of areas the run no longer has are removed.\n"
+         "\n"
+         "Options:\n" +
+         common::OptionList(std::span(Options())) + "\n" + std::string(common::kEnvironmentHelp) +
+         "\n"
+         "Exit status:\n"
+         "  0      a normal run\n"
+         "  1      a reported error (the \"ERROR : ...\" line)\n"
+         "  2      an argument it does not understand; nothing was read or written\n" +
+         std::string(common::kRuntimeErrorHelp) +
+         "  128+N  ended by signal N; a list not yet finished leaves the old one whole\n";
+}
+
+std::string VersionLine() { return common::VersionLine(kCommand, "Lorvane"); }
+
+}  // namespace lister

@@ -1,0 +1,89 @@
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/console_output.h"
+#include "common/run_end.h"
+#include "lister/run/command_line.h"
+#include "lister/exports/export_threads.h"
+#include "lister/report/file_base_report.h"
+#include "lister/exports/html_export.h"
+#include "lister/run/interrupted_run.h"
+#include "lister/exports/json_export.h"
+#include "lister/run/observer_fanout.h"
+#include "lister/run/run_driver.h"
+#include "platform/console/byte_sink.h"
+#include "platform/console/renderers.h"
+#include "platform/console/text_console.h"
+#include "platform/dos/clock.h"
+#include "platform/dos/environment.h"
+#include "platform/dos/path_resolver.h"
+#include "platform/dos/standard_streams.h"
+
+int main(int argc, char** argv) {
+  dos::OpenClosedStandardStreams();
+  // Before anything else: --help, --version and a bad argument touch no file and no terminal.
+  const lister::CommandLine commandLine = lister::ParseCommandLine(argc, argv);
+  if (commandLine.action != common::CommandAction::kRun) {
+    return common::AnswerCommandLine(commandLine.action, lister::kCommand, commandLine.error, lister::Usage(),
+                                     lister::VersionLine());
+  }
+
+  // Under cron or in a pipe whose reader has gone, the lists still matter more than the
+  // screen: a failed console write is dropped instead of killing the run.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  console::FdSink out(1);
+  const bool live = console::StdoutIsCapableTerminal();
+  std::unique_ptr<console::ConsoleRenderer> renderer =
+      live ? console::MakeLiveRenderer(out) : console::MakeTranscriptRenderer(out);
+  console::TextConsole screen(renderer.get());
+  dos::Clock clock;
+
+  common::RunEnded end;
+  {
+    dos::PathResolver paths(dos::SystemEnv);
+    lister::RunState run(paths, clock, dos::SystemEnv);
+    lister::EndRunOnSignals(live ? console::LiveScreenRestore(console::TextConsole::kHeight) : "",
+                            run.programName.view());
+    // The check of the file base and the exports take the run's facts as the lists are
+    // written; without them nothing changes.
+    const lister::RunOptions& options = commandLine.settings;
+    lister::ObserverFanout observers;
+    std::optional<lister::FileBaseReport> report;
+    if (!options.reportFile.empty()) {
+      const char* tmp = std::getenv("TMPDIR");
+      observers.Add(&report.emplace(options.reportFile, tmp != nullptr && *tmp != '\0' ? tmp : "/tmp"));
+    }
+    // Each export formats and writes on a thread of its own; the threads stop before the
+    // exports go.
+    std::optional<lister::HtmlExport> html;
+    std::optional<lister::JsonExport> json;
+    lister::ExportThreads exports;
+    if (!options.htmlDir.empty()) exports.Add(html.emplace(options.htmlDir));
+    if (!options.jsonPath.empty()) exports.Add(json.emplace(options.jsonPath));
+    if (!exports.empty()) observers.Add(&exports);
+    if (!observers.empty()) run.observer = &observers;
+    common::ConsoleContext context;
+    context.console = &screen;
+    context.clock = &clock;
+    context.programName = run.programName;
+    context.programVersion = run.programVersion;
+    common::ConsoleScope scope(context);
+    try {
+      lister::RunLister(run);
+    } catch (const common::RunEnded& ended) {
+      end = ended;
+    }
+    screen.Finish();
+    // Leaving this block destroys the list outputs, which hands their buffered text to the
+    // files; an output whose own write failed keeps what the disk took and gets no more.
+  }
+  if (!end.report.empty()) {
+    out.Write(end.report);
+    out.Flush();
+  }
+  return end.exitCode;
+}

@@ -1,9 +1,0 @@
-#pragma once
-#include "lister/run_state.h"
-
-namespace lister {
-
-// Appends one timestamped line to Lorvane.LOG, after the run's header the first time.
-void LogLine(RunState& run, const ShortString& text);
-
-}  // namespace lister
