@@ -1,17 +1,10 @@
 # `cpack -G DEB`: the Debian package lorvane, holding what cmake/install.cmake installs.
 # Its dependencies are worked out by dpkg-shlibdeps from the libraries the commands link.
-set(LORVANE_MAINTAINER "Lorvane maintainers <lorvane@localhost>"
-    CACHE STRING "Maintainer field of the Debian package")
-# No licence has been chosen for Lorvane yet; whoever chooses one sets these two.
-set(LORVANE_LICENSE "LicenseRef-Lorvane-unreleased"
-    CACHE STRING "Licence of the package, as an SPDX name, in its copyright file")
-set(LORVANE_LICENSE_TEXT "No licence has been granted yet; all rights are reserved by the authors."
-    CACHE STRING "The licence's text or a line that names where it is")
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lorvane)
-# The programs call themselves v0.9 gamma; "~" sorts it before a plain 0.9 release.
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}~gamma")
+# From the changelog: the programs call themselves v0.9 gamma, and "~" sorts 0.9~gamma before
+# a plain 0.9 release.
+set(CPACK_PACKAGE_VERSION "${LORVANE_PACKAGE_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${LORVANE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "file-list generator and its setup for ProBoard BBS systems")
 # Debian wants the long description in lines of less than 80 columns.
@@ -24,7 +17,7 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "letters to host folders, and ends with an exit code that cron can trust."
   ""
   "lorvane-setup edits its settings, SETUP.CFG, on a full-screen text"
-  "interface.")
+  "interface; lorvane-sample-bbs writes a small sample board to try both on.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -32,9 +25,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_SOURCE_GENERATOR "")
-
-# Debian keeps the licence of a package in its copyright file (machine-readable format).
-configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${CMAKE_CURRENT_BINARY_DIR}/copyright @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/lorvane)
 
 include(CPack)

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, when any is missing.
-# Usage: tools/ensure_packages.sh build|test
+# Installs the Debian packages that building, packaging and testing need, when any is missing.
+# Usage: tools/ensure_packages.sh [build|package|test]
+#   build    what the programs need to build (dpkg-dev: the hardening flags of a release build)
+#   package  that, and what `cpack -G DEB` and the check of its .deb need
+#   test     all of it, and what the whole test suite needs
 set -euo pipefail
 
-build=(cmake ninja-build g++ libgtest-dev libncurses-dev nlohmann-json3-dev)
-testing=(clang libclang-rt-14-dev faketime tmux time chromium tidy dpkg-dev file mandoc groff-base)
+build=(cmake ninja-build g++ dpkg-dev libgtest-dev libncurses-dev nlohmann-json3-dev)
+package=(file lintian)
+testing=(clang libclang-rt-14-dev faketime tmux time chromium tidy mandoc groff-base)
 
-want=("${build[@]}")
-if [ "${1:-build}" = test ]; then want+=("${testing[@]}"); fi
+case "${1:-build}" in
+  build) want=("${build[@]}") ;;
+  package) want=("${build[@]}" "${package[@]}") ;;
+  test) want=("${build[@]}" "${package[@]}" "${testing[@]}") ;;
+  *) echo "usage: $0 [build|package|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${want[@]}"; do

@@ -1,4 +1,5 @@
-// make_sample_bbs: writes a ProBoard installation for trying Lorvane and for benchmarks.
+// make_sample_bbs (installed as lorvane-sample-bbs): writes a ProBoard installation for trying
+// Lorvane and for benchmarks.
 //
 //   make_sample_bbs <folder> [--areas N] [--entries M] [--disk-share PERCENT]
 //                   [--missing PERCENT] [--folder-case mixed|exact|lower] [--seed S]
@@ -112,10 +113,20 @@ struct Options {
   std::uint64_t seed = 1;
 };
 
-[[noreturn]] void Usage() {
+// The name it was called by: make_sample_bbs in the build tree, lorvane-sample-bbs installed.
+std::string program = "make_sample_bbs";
+
+// To standard output with exit code 0 when asked for, else to standard error with 2.
+[[noreturn]] void Usage(bool asked = false) {
+  const std::string indent(program.size() + 8, ' ');
+  std::FILE* out = asked ? stdout : stderr;
+  std::fprintf(out,
+               "usage: %s <folder> [--areas N] [--entries M] [--disk-share PERCENT]\n"
+               "%s[--missing PERCENT] [--folder-case mixed|exact|lower] [--seed S]\n",
+               program.c_str(), indent.c_str());
   std::fputs(
-      "usage: make_sample_bbs <folder> [--areas N] [--entries M] [--disk-share PERCENT]\n"
-      "                       [--missing PERCENT] [--folder-case mixed|exact|lower] [--seed S]\n"
+      "Writes a sample ProBoard board into <folder>, which stands for drive C:, and prints the\n"
+      "two variables a run on it needs (eval them), LORVANE_DRIVE_C and PROBOARD.\n"
       "  --areas N         listed file areas (default 7; one nameless and one excluded\n"
       "                    record come on top)\n"
       "  --entries M       file entries per area (default 14)\n"
@@ -124,8 +135,8 @@ struct Options {
       "  --folder-case C   area folders on disk: mixed (as sysops named them, some in lower\n"
       "                    case), exact (as the DOS paths write them) or lower (all lower case)\n"
       "  --seed S          seed of the generated names, sizes and ages (1)\n",
-      stderr);
-  std::exit(2);
+      out);
+  std::exit(asked ? 0 : 2);
 }
 
 long ParseNumber(const char* text, long low, long high) {
@@ -160,7 +171,7 @@ Options ParseOptions(int argc, char** argv) {
       else Usage();
     }
     else if (a == "--seed") o.seed = static_cast<std::uint64_t>(value(0, 0x7FFFFFFF));
-    else if (a == "-h" || a == "--help") Usage();
+    else if (a == "-h" || a == "--help") Usage(true);
     else if (!a.empty() && a[0] == '-') Usage();
     else if (!haveFolder) o.folder = argv[i], haveFolder = true;
     else Usage();
@@ -546,6 +557,11 @@ void WriteProBoardFiles(const fs::path& root, const std::vector<AreaPlan>& plan)
 
 int Run(const Options& o) {
   const fs::path root = fs::absolute(o.folder);
+  // The board's names are those of a real one (SETUP.CFG, PB\CONFIG.PRO, ...): a folder that
+  // holds anything could be the sysop's own board, so only a new or empty one is written.
+  if (fs::exists(root) && (!fs::is_directory(root) || !fs::is_empty(root))) {
+    Fail(root.string() + " is not an empty folder; a sample board goes only into a new or empty one");
+  }
   fs::create_directories(root);
   Calendar cal;
   Generator g(o, cal);
@@ -563,8 +579,8 @@ int Run(const Options& o) {
   WriteProBoardFiles(root, plan);
   WriteBinary(root / common::kSetupCfgName, SetupCfg(plan));
 
-  std::fprintf(stderr, "make_sample_bbs: %zu records (%d listed areas), %llu entries, %llu files on disk, %llu missing, %llu listing bytes in %s\n",
-               plan.size(), areaIndex, static_cast<unsigned long long>(counts.entries),
+  std::fprintf(stderr, "%s: %zu records (%d listed areas), %llu entries, %llu files on disk, %llu missing, %llu listing bytes in %s\n",
+               program.c_str(), plan.size(), areaIndex, static_cast<unsigned long long>(counts.entries),
                static_cast<unsigned long long>(counts.filesOnDisk), static_cast<unsigned long long>(counts.missing),
                static_cast<unsigned long long>(counts.listingBytes), root.c_str());
   // For eval: the folder is drive C:, ProBoard's directory is C:\PB.
@@ -577,10 +593,11 @@ int Run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 0 && argv[0][0] != '\0') program = fs::path(argv[0]).filename().string();
   try {
     return Run(ParseOptions(argc, argv));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "make_sample_bbs: %s\n", e.what());
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), e.what());
     return 1;
   }
 }

@@ -12,3 +12,9 @@ for device in ascii utf8; do
     exit 1
   fi
 done
+# The error lines' mark is the black square the programs print (CP437 0xFE), never a white one.
+text=$(LANG=C.UTF-8 groff -mandoc -T utf8 -P -cbou "$page" 2>/dev/null)
+if grep -q '□' <<<"$text" || { grep -q 'ERROR :' <<<"$text" && ! grep -q '■ ERROR :' <<<"$text"; }; then
+  echo "$page: the error mark is not ■" >&2
+  exit 1
+fi

@@ -92,6 +92,22 @@ TEST(SampleBoard, HoldsTheProBoardFilesAndSettingsThatARunReads) {
   EXPECT_GE(listingFormat, 2);
 }
 
+// A folder that holds anything may be a real board: the maker writes nothing there.
+TEST(SampleBoard, AFolderThatIsNotEmptyIsLeftAsItIs) {
+  TempDir dir;
+  dir.Write("SETUP.CFG", "the sysop's own");
+  testing_support::ProgramRun make;
+  make.binary = SAMPLE_BBS_BINARY;
+  make.args = {dir.str()};
+  make.env = testing_support::BaseEnvironment();
+  const testing_support::ProgramResult made = testing_support::RunProgram(make);
+  EXPECT_EQ(made.exitCode, 1);
+  EXPECT_NE(made.err.find("is not an empty folder"), std::string::npos) << made.err;
+  EXPECT_EQ(made.out, "");
+  EXPECT_EQ(TempDir::Read(dir / "SETUP.CFG"), "the sysop's own");
+  EXPECT_FALSE(std::filesystem::exists(dir / "PB"));
+}
+
 // This moment as libfaketime takes it, in UTC as the runs' TZ is: a board made now keeps
 // its new files new, and two runs stopped at it write the same times.
 std::string Now() {

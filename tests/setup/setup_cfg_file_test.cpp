@@ -307,7 +307,9 @@ class SaveKeeps : public ::testing::Test {
     return st;
   }
   void GiveToNobody(const std::filesystem::path& p) {
-    if (testing_support::IsRoot()) ::chown(p.c_str(), testing_support::kNobody, testing_support::kNobody);
+    if (testing_support::IsRoot()) {
+      EXPECT_EQ(::chown(p.c_str(), testing_support::kNobody, testing_support::kNobody), 0) << p;
+    }
   }
   TempDir dir;
   CurrentDir here;

@@ -266,7 +266,9 @@ class ReplacingAsAnotherUser : public Replacing {
   ReplacingAsAnotherUser() { ::chmod(tmp.path().c_str(), 0777); }
   fs::path OwnedFile(std::string_view name, mode_t mode) {
     fs::path p = tmp.Write(name, "old");
-    if (testing_support::IsRoot()) ::chown(p.c_str(), testing_support::kNobody, testing_support::kNobody);
+    if (testing_support::IsRoot()) {
+      EXPECT_EQ(::chown(p.c_str(), testing_support::kNobody, testing_support::kNobody), 0) << p;
+    }
     ::chmod(p.c_str(), mode);
     return p;
   }
