@@ -148,7 +148,12 @@ void CheckBothFormats(const common::ShortString& listingPath, const std::string&
 
 TEST(RealListings, EveryListingInBothFormats) {
   std::filesystem::path dir = LORVANE_REAL_LISTINGS_DIR;
-  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << dir << " is absent";
+  if (!std::filesystem::is_directory(dir)) {
+    GTEST_SKIP() << "needs the real listings (*.bbs) in " << dir
+                 << ", which is absent; they are kept beside the repository in shared/real-listings."
+                 << " To run it: cmake -DLORVANE_REAL_LISTINGS_DIR=/path/to/real-listings <build folder>,"
+                 << " then ctest -R RealListings";
+  }
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() == ".bbs") files.push_back(entry.path());
