@@ -7,8 +7,8 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ dpkg-dev libgtest-dev libncurses-dev nlohmann-json3-dev)
-package=(file lintian)
-testing=(clang libclang-rt-14-dev faketime tmux time chromium tidy mandoc groff-base)
+package=(file lintian faketime)
+testing=(clang libclang-rt-14-dev tmux time chromium tidy mandoc groff-base)
 
 case "${1:-build}" in
   build) want=("${build[@]}") ;;
