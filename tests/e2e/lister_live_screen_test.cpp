@@ -302,6 +302,9 @@ TEST_P(LiveSignal, GivesTheTerminalBackBelowTheScreenWithOneLine) {
   ASSERT_TRUE(term.Poll([&] { return term.Rows()[0].rfind("e2e$", 0) == 0; })) << "no shell prompt";
   term.Type("stty ixon");
   term.Keys("Enter");
+  // Hold the output only once the shell has written its next prompt: held sooner, the shell
+  // itself would wait in that write and never read the command.
+  ASSERT_TRUE(term.Poll([&] { return term.Rows()[1].rfind("e2e$", 0) == 0; })) << "stty did not end\n" << term.Screen();
   term.Type(command);
   term.Keys("C-s");
   term.Keys("Enter");
