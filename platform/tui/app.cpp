@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/tui/palette.h"
 
 namespace tui {
 
@@ -18,66 +17,17 @@ class NoEvents final : public EventSource {
 
 }  // namespace
 
-// ---- TBackground, TDeskTop
-
-TBackground::TBackground(const TRect& bounds, std::uint8_t aPattern) : TView(bounds), pattern(aPattern) {}
-
-void TBackground::Draw(TDrawSurface& s) { s.Fill(0, 0, size.x, size.y, pattern, colors::kDesktop); }
-
-TDeskTop::TDeskTop(const TRect& bounds) : TGroup(bounds) {
-  background_ = Insert(std::make_unique<TBackground>(GetExtent(), 0xB0));
-  eventMask |= evBroadcast;
-}
-
-namespace {
-
-// Where a window of that length goes on one axis of a desktop of room cells: centred when
-// it asks to be, else moved in just enough to show all of it; one that cannot fit shows
-// its top-left part, where its title and close box are.
-int PlaceOnAxis(int at, int length, int room, bool centred) {
-  if (centred) return (room - length) / 2;
-  return std::clamp(at, 0, std::max(0, room - length));
-}
-
-}  // namespace
-
-void TDeskTop::ChangeBounds(const TRect& bounds) {
-  TGroup::ChangeBounds(bounds);
-  background_->ChangeBounds(GetExtent());
-  // After the terminal is resized, a box must not stay where it was, partly off the screen.
-  for (TView* v : Subviews()) {
-    if (v != background_) KeepOnScreen(v);
-  }
-}
-
-void TDeskTop::KeepOnScreen(TView* view) {
-  view->MoveTo(PlaceOnAxis(view->origin.x, view->size.x, size.x, (view->options & ofCenterX) != 0),
-               PlaceOnAxis(view->origin.y, view->size.y, size.y, (view->options & ofCenterY) != 0));
-}
-
-void TDeskTop::HandleEvent(TEvent& event) {
-  TGroup::HandleEvent(event);
-  if (event.what == evCommand && (event.message.command == cmNext || event.message.command == cmPrev)) {
-    FocusNext(event.message.command == cmNext);
-    ClearEvent(event);
-  }
-}
-
 // ---- TProgram
-
-TProgram* TProgram::application = nullptr;
 
 TProgram::TProgram(std::unique_ptr<EventSource> events)
     : TGroup(TRect(0, 0, 80, 25)),
       events_(events != nullptr ? std::move(events) : std::make_unique<NoEvents>()),
       screen_(std::make_unique<console::CellGrid>(80, 25)) {
-  application = this;
   state_ |= sfSelected | sfActive;
 }
 
 TProgram::~TProgram() {
   Done();
-  if (application == this) application = nullptr;
 }
 
 void TProgram::Init() {
@@ -161,13 +111,19 @@ void TProgram::GetEvent(TEvent& event) {
 std::uint16_t TProgram::ExecuteDialog(std::unique_ptr<TDialog> dialog, void* data) {
   if (dialog == nullptr) return cmCancel;
   if (data != nullptr) dialog->SetData(data);
-  // A dialog opened on a screen smaller than the one it was laid out for is moved in too.
-  if (deskTop_ != nullptr) deskTop_->KeepOnScreen(dialog.get());
-  TGroup* host = deskTop_ != nullptr ? static_cast<TGroup*>(deskTop_) : this;
-  std::uint16_t c = host->ExecView(dialog.get());
+  std::uint16_t c = ExecModal(dialog.get());
   if (c != cmCancel && data != nullptr) dialog->GetData(data);
   return c;
 }
+
+std::uint16_t TProgram::ExecModal(TView* view) {
+  // A dialog opened on a screen smaller than the one it was laid out for is moved in too.
+  if (deskTop_ != nullptr) deskTop_->KeepOnScreen(view);
+  TGroup* where = deskTop_ != nullptr ? static_cast<TGroup*>(deskTop_) : this;
+  return where->ExecView(view);
+}
+
+TPoint TProgram::ScreenSize() const { return {screen_->Width(), screen_->Height()}; }
 
 void TProgram::Redraw() {
   TDrawSurface s(*screen_, TPoint{0, 0}, TRect(0, 0, screen_->Width(), screen_->Height()));

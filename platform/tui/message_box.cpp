@@ -1,20 +1,30 @@
+#include "platform/tui/message_box.h"
+
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
-#include "platform/tui/app.h"
+#include "platform/tui/button.h"
+#include "platform/tui/dialog.h"
+#include "platform/tui/static_text.h"
 
 namespace tui {
 
 std::uint16_t MessageBox(std::string_view text, std::uint16_t options) {
-  TProgram* app = TProgram::application;
-  if (app == nullptr) throw std::logic_error("MessageBox needs a running TProgram");
+  return MessageBoxRect(TPoint{40, 9}, text, options);
+}
+
+std::uint16_t MessageBoxRect(TPoint size, std::string_view text, std::uint16_t options) {
+  TModalHost* host = TModalHost::Current();
+  if (host == nullptr) throw std::logic_error("MessageBox needs a running program");
   static const char* const titles[] = {"Warning", "Error", "Information", "Confirm"};
   static const char* const names[] = {"~Y~es", "~N~o", "O~K~", "Cancel"};
   static const std::uint16_t commands[] = {cmYes, cmNo, cmOK, cmCancel};
 
-  auto dialog = std::make_unique<TDialog>(TRect(0, 0, 40, 9), titles[options & 0x3]);
+  auto dialog = std::make_unique<TDialog>(TRect(TPoint{0, 0}, size), titles[options & 0x3]);
   dialog->options |= ofCentered;
   dialog->Insert(std::make_unique<TStaticText>(TRect(3, 2, dialog->size.x - 2, dialog->size.y - 3), std::string(text)));
   std::vector<std::unique_ptr<TButton>> buttons;
@@ -31,7 +41,7 @@ std::uint16_t MessageBox(std::string_view text, std::uint16_t options) {
     dialog->Insert(std::move(b));
   }
   dialog->SelectNext(true);  // the first button
-  return app->ExecuteDialog(std::move(dialog), nullptr);
+  return host->ExecModal(dialog.get());
 }
 
 std::uint16_t MessageBoxFormat(std::uint16_t options, const char* format, ...) {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "platform/tui/menus.h"
+#include "platform/tui/status_line.h"
 #include "platform/tui/palette.h"
 
 namespace tui {

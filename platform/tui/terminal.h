@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/tui/app.h"
+#include "platform/tui/event_source.h"
 
 namespace tui {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/tui/app.h"
+#include "platform/tui/message_box.h"
 
 namespace tui {
 

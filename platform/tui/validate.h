@@ -16,7 +16,6 @@ inline constexpr std::uint16_t vsSyntax = 1;
 
 enum class TVTransfer { vtDataSize, vtSetData, vtGetData };
 
-class TProgram;
 
 class TValidator {
  public:

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/tui/app.h"
+#include "platform/tui/event_source.h"
 
 namespace testing_support {
 

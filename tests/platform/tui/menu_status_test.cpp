@@ -202,11 +202,11 @@ TEST(StatusLine, NoDefinitionForTheContextShowsNothing) {
 TEST(Program, SeveralProgramsOneAfterAnother) {
   for (int i = 0; i < 2; ++i) {
     Harness h;
-    EXPECT_EQ(TProgram::application, h.app.get());
+    EXPECT_EQ(TModalHost::Current(), static_cast<TModalHost*>(h.app.get()));
     h.events->Key(kbAltX);
     h.app->Run();
   }
-  EXPECT_EQ(TProgram::application, nullptr);
+  EXPECT_EQ(TModalHost::Current(), nullptr);
 }
 
 }  // namespace

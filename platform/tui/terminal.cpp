@@ -1,5 +1,5 @@
-// The only file that knows ncurses. The toolkit's headers come first: term.h defines
-// macros named after terminfo capabilities (buttons, lines...).
+// The terminal backend, the only file that knows ncurses. The toolkit's headers come
+// first: term.h defines macros named after terminfo capabilities (buttons, lines...).
 #include "platform/console/cp437.h"
 #include "platform/tui/terminal.h"
 

@@ -1,89 +1,11 @@
-#include <algorithm>
-#include <cstring>
+#include "platform/tui/list_viewer.h"
 
-#include "platform/tui/dialogs.h"
+#include <algorithm>
+
+#include "platform/tui/group.h"
 #include "platform/tui/palette.h"
-#include "platform/tui/views.h"
 
 namespace tui {
-
-// ---- TScrollBar
-
-TScrollBar::TScrollBar(const TRect& bounds) : TView(bounds) { eventMask |= evMouseWheel; }
-
-int TScrollBar::ThumbPos() const {
-  int track = (Vertical() ? size.y : size.x) - 3;
-  long long r = static_cast<long long>(maxVal) - minVal;
-  if (r <= 0 || track <= 0) return 1;
-  return static_cast<int>(((static_cast<long long>(value) - minVal) * track + r / 2) / r) + 1;
-}
-
-void TScrollBar::Draw(TDrawSurface& s) {
-  int len = Vertical() ? size.y : size.x;
-  auto put = [&](int i, std::uint8_t ch, std::uint8_t attr) {
-    if (Vertical()) s.Put(0, i, ch, attr); else s.Put(i, 0, ch, attr);
-  };
-  for (int i = 0; i < len; ++i) put(i, 0xB1, colors::kScrollBar);
-  put(0, Vertical() ? 0x1E : 0x11, colors::kScrollBar);
-  put(len - 1, Vertical() ? 0x1F : 0x10, colors::kScrollBar);
-  if (len > 2) put(ThumbPos(), 0xFE, colors::kScrollThumb);
-}
-
-void TScrollBar::HandleEvent(TEvent& event) {
-  TView::HandleEvent(event);
-  if (event.what == evMouseWheel) {
-    SetValue(value + 3 * arStep * event.mouse.wheel);
-    ClearEvent(event);
-    return;
-  }
-  if (event.what != evMouseDown) return;
-  Message(Owner(), evBroadcast, cmScrollBarClicked, this);
-  TPoint p = MakeLocal(event.mouse.where);
-  int pos = Vertical() ? p.y : p.x;
-  int len = Vertical() ? size.y : size.x;
-  int thumb = ThumbPos();
-  if (pos <= 0) SetValue(value - arStep);
-  else if (pos >= len - 1) SetValue(value + arStep);
-  else if (pos < thumb) SetValue(value - pgStep);
-  else if (pos > thumb) SetValue(value + pgStep);
-  else {
-    // Dragging the thumb: follow the mouse until the button is let go.
-    for (;;) {
-      TEvent e;
-      GetEvent(e);
-      if (e.what == evMouseMove || e.what == evMouseAuto) {
-        TPoint q = MakeLocal(e.mouse.where);
-        int at = std::clamp((Vertical() ? q.y : q.x) - 1, 0, std::max(0, len - 3));
-        long long r = static_cast<long long>(maxVal) - minVal;
-        SetValue(len > 3 ? static_cast<int>(minVal + (r * at + (len - 3) / 2) / (len - 3)) : minVal);
-      } else if (e.what != evNothing) {
-        if (e.what != evMouseUp) PutEvent(e);
-        break;
-      }
-    }
-  }
-  ClearEvent(event);
-}
-
-void TScrollBar::SetParams(int aValue, int aMin, int aMax, int aPgStep, int aArStep) {
-  aMax = std::max(aMax, aMin);
-  aValue = std::clamp(aValue, aMin, aMax);
-  bool changed = aValue != value;
-  value = aValue;
-  minVal = aMin;
-  maxVal = aMax;
-  pgStep = aPgStep;
-  arStep = aArStep;
-  if (changed) ScrollDraw();
-}
-
-void TScrollBar::SetRange(int aMin, int aMax) { SetParams(value, aMin, aMax, pgStep, arStep); }
-void TScrollBar::SetStep(int aPgStep, int aArStep) { SetParams(value, minVal, maxVal, aPgStep, aArStep); }
-void TScrollBar::SetValue(int aValue) { SetParams(aValue, minVal, maxVal, pgStep, arStep); }
-
-void TScrollBar::ScrollDraw() { Message(Owner(), evBroadcast, cmScrollBarChanged, this); }
-
-// ---- TListViewer
 
 TListViewer::TListViewer(const TRect& bounds, int aNumCols, TScrollBar* aHScrollBar, TScrollBar* aVScrollBar)
     : TView(bounds), hScrollBar(aHScrollBar), vScrollBar(aVScrollBar), numCols(std::max(1, aNumCols)) {
@@ -197,43 +119,4 @@ void TListViewer::HandleEvent(TEvent& event) {
       break;
   }
 }
-
-// ---- TListBox
-
-TListBox::TListBox(const TRect& bounds, int aNumCols, TScrollBar* aVScrollBar)
-    : TListViewer(bounds, aNumCols, nullptr, aVScrollBar) {
-  SetRange(0);
-}
-
-std::string TListBox::GetText(int item, int maxLen) {
-  if (items_ == nullptr || item < 0 || item >= items_->Count() || items_->At(item) == nullptr) return {};
-  const std::string& s = *items_->At(item);
-  return s.substr(0, static_cast<std::size_t>(std::max(0, maxLen)));
-}
-
-void TListBox::NewList(TCollection* list) {
-  items_ = list;
-  focused = 0;
-  topItem = 0;
-  SetRange(list != nullptr ? list->Count() : 0);
-  if (range > 0) FocusItem(0);
-  DrawView();
-}
-
-std::size_t TListBox::DataSize() { return sizeof(TListBoxRec); }
-
-void TListBox::GetData(void* rec) {
-  TListBoxRec r;
-  r.items = items_;
-  r.selection = focused;
-  std::memcpy(rec, &r, sizeof r);
-}
-
-void TListBox::SetData(const void* rec) {
-  TListBoxRec r;
-  std::memcpy(&r, rec, sizeof r);
-  NewList(r.items);
-  FocusItemNum(r.selection);
-}
-
 }  // namespace tui

@@ -1,8 +1,8 @@
-#include "platform/tui/menus.h"
+#include "platform/tui/menu_bar.h"
 
 #include <algorithm>
 
-#include "platform/tui/app.h"
+#include "platform/tui/group.h"
 #include "platform/tui/palette.h"
 
 namespace tui {
@@ -109,7 +109,7 @@ TRect TMenuBar::PullDownBounds() const {
   int w = BoxWidth(*t.subMenu);
   int h = static_cast<int>(t.subMenu->items.size()) + 2;
   TPoint g = MakeGlobal({TitleX(title_), 1});
-  int screenW = Program() != nullptr ? Program()->Screen().Width() : g.x + w;
+  int screenW = Host() != nullptr ? Host()->ScreenSize().x : g.x + w;
   g.x = std::max(0, std::min(g.x, screenW - w));
   return TRect(g, g + TPoint{w, h});
 }

@@ -1,0 +1,34 @@
+#pragma once
+// A window: a group with a frame (its first subview), a title, moved by dragging its top
+// line or with Ctrl-F5 and the arrows, closed by its close box or Alt-F3.
+#include <cstdint>
+#include <string>
+
+#include "platform/tui/frame.h"
+#include "platform/tui/group.h"
+
+namespace tui {
+
+inline constexpr std::uint8_t wfMove = 0x01;
+inline constexpr std::uint8_t wfGrow = 0x02;
+inline constexpr std::uint8_t wfClose = 0x04;
+inline constexpr std::uint8_t wfZoom = 0x08;
+
+class TWindow : public TGroup {
+ public:
+  TWindow(const TRect& bounds, std::string title);
+  void HandleEvent(TEvent& event) override;
+  void SetState(std::uint16_t aState, bool enable) override;
+  virtual void Close();
+  // Arrows move the window, Enter or Esc stop.
+  void KeyboardMove();
+
+  std::string title;
+  std::uint8_t flags = wfMove | wfClose;
+  TFrame* Frame() const { return frame_; }
+
+ private:
+  TFrame* frame_;
+};
+
+}  // namespace tui
