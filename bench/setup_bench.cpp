@@ -97,7 +97,7 @@ void Headless(const std::filesystem::path& dir) {
     std::string first = app.Areas().IncludedAt(0);
     for (std::size_t i = 0; i < app.Areas().AreaCount(); ++i) {
       if (setup::NameLess(app.Areas().AreaNameAt(i), first) && app.Areas().IndexOfIncluded(app.Areas().AreaNameAt(i)) == app.Areas().IncludedCount()) {
-        dialog->AvailableBox->FocusItem(static_cast<int>(i));
+        dialog->availableBox->FocusItem(static_cast<int>(i));
         break;
       }
     }

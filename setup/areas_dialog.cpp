@@ -52,15 +52,15 @@ void TIncludeListBox::HandleEvent(tui::TEvent& event) {
 
 TAreasDialog::TAreasDialog(AreaLists& lists) : tui::TDialog(tui::TRect(2, 1, 76, 21), "Areas to include"), lists_(lists) {
   auto* availableBar = Insert(std::make_unique<tui::TScrollBar>(tui::TRect(34, 3, 35, 16)));
-  AvailableBox = Insert(std::make_unique<TAvailableListBox>(tui::TRect(3, 3, 34, 16), availableBar, lists_));
-  AvailableBox->helpCtx = hcAvailableList;
-  Insert(std::make_unique<tui::TLabel>(tui::TRect(2, 2, 18, 3), "Areas available", AvailableBox));
+  availableBox = Insert(std::make_unique<TAvailableListBox>(tui::TRect(3, 3, 34, 16), availableBar, lists_));
+  availableBox->helpCtx = hcAvailableList;
+  Insert(std::make_unique<tui::TLabel>(tui::TRect(2, 2, 18, 3), "Areas available", availableBox));
 
   auto* includeBar = Insert(std::make_unique<tui::TScrollBar>(tui::TRect(70, 3, 71, 16)));
-  IncludeBox = Insert(std::make_unique<TIncludeListBox>(tui::TRect(39, 3, 70, 16), includeBar, lists_));
-  IncludeBox->helpCtx = hcIncludeList;
-  Insert(std::make_unique<tui::TLabel>(tui::TRect(38, 2, 55, 3), "Areas to include", IncludeBox));
-  AvailableBox->SetIncludeBox(IncludeBox);
+  includeBox = Insert(std::make_unique<TIncludeListBox>(tui::TRect(39, 3, 70, 16), includeBar, lists_));
+  includeBox->helpCtx = hcIncludeList;
+  Insert(std::make_unique<tui::TLabel>(tui::TRect(38, 2, 55, 3), "Areas to include", includeBox));
+  availableBox->SetIncludeBox(includeBox);
 
   auto button = [&](tui::TRect r, const char* text, std::uint16_t command, std::uint8_t kind, std::uint16_t hc) {
     tui::TButton* b = Insert(std::make_unique<tui::TButton>(r, text, command, kind));
@@ -80,7 +80,7 @@ void TAreasDialog::HandleEvent(tui::TEvent& event) {
   if (event.message.command == cmIncludeAll) lists_.IncludeAll();
   else if (event.message.command == cmIncludeNone) lists_.IncludeNone();
   else return;
-  IncludeBox->Refresh();
+  includeBox->Refresh();
   ClearEvent(event);
 }
 

@@ -40,8 +40,8 @@ class TAreasDialog : public tui::TDialog {
   explicit TAreasDialog(AreaLists& lists);
   void HandleEvent(tui::TEvent& event) override;
 
-  TAvailableListBox* AvailableBox = nullptr;
-  TIncludeListBox* IncludeBox = nullptr;
+  TAvailableListBox* availableBox = nullptr;
+  TIncludeListBox* includeBox = nullptr;
 
  private:
   AreaLists& lists_;

@@ -94,8 +94,8 @@ void TSetupApp::Init() {
 }
 
 void TSetupApp::LoadSettingsAndAreas() {
-  LoadSetupCfg(files_, Settings, IncludeSet);
-  areas_.Load(paths_, common::GetEnvDir(env_, "PROBOARD"), IncludeSet);
+  LoadSetupCfg(files_, settings, includeSet);
+  areas_.Load(paths_, common::GetEnvDir(env_, "PROBOARD"), includeSet);
 }
 
 std::unique_ptr<tui::TMenuBar> TSetupApp::InitMenuBar(tui::TRect r) {
@@ -124,7 +124,7 @@ void TSetupApp::HandleEvent(tui::TEvent& event) {
       ShowAbout();
       break;
     case cmSystem:
-      ExecuteSystemDialog(*this, Settings);
+      ExecuteSystemDialog(*this, settings);
       break;
     case cmAreas:
       ExecuteAreasDialog(*this, areas_);
@@ -138,8 +138,8 @@ void TSetupApp::HandleEvent(tui::TEvent& event) {
 void TSetupApp::Done() {
   if (tui::MessageBox("\r\x03Save changes?", tui::mfConfirmation | tui::mfYesButton | tui::mfNoButton) ==
       tui::cmYes) {
-    areas_.RebuildIncludeSet(IncludeSet);
-    SaveSetupCfg(files_, Settings, IncludeSet);
+    areas_.RebuildIncludeSet(includeSet);
+    SaveSetupCfg(files_, settings, includeSet);
   }
   tui::TApplication::Done();
 }

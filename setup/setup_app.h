@@ -45,7 +45,7 @@ class TSetupApp : public tui::TApplication {
   // taken), then the screen, then LoadSettingsAndAreas. A terminal that cannot take the UI
   // throws tui::TerminalUnavailable.
   void Init();
-  // "Save changes?"; only Yes rebuilds IncludeSet and writes SETUP.CFG. Then the screen
+  // "Save changes?"; only Yes rebuilds includeSet and writes SETUP.CFG. Then the screen
   // is given back.
   void Done();
 
@@ -53,8 +53,8 @@ class TSetupApp : public tui::TApplication {
   std::unique_ptr<tui::TMenuBar> InitMenuBar(tui::TRect r) override;
   std::unique_ptr<tui::TStatusLine> InitStatusLine(tui::TRect r) override;
 
-  common::SetupSettings Settings;
-  common::AreaIncludeSet IncludeSet;
+  common::SetupSettings settings;
+  common::AreaIncludeSet includeSet;
 
   AreaLists& Areas() { return areas_; }
 

@@ -62,6 +62,13 @@ class SetupApp : public ::testing::Test {
     app_->Run();
   }
 
+  // A check still queued at the end never ran: the dialog it was meant for closed early.
+  void TearDown() override {
+    if (queue_ != nullptr) {
+      EXPECT_TRUE(q().Empty()) << q().Left() << " queued events and checks were never taken";
+    }
+  }
+
   testing_support::EventQueue& q() { return *queue_; }
   std::string Row(int y) const { return app_->ScreenRow(y); }
   std::string Screen() const {
@@ -152,7 +159,7 @@ TEST_F(SetupApp, NoLeavesTheFileUntouchedAfterEditsInBothDialogs) {
   q().Command(setup::cmSystem).Text("X:\\NEW.TXT").Key(tui::kbEnter);
   q().Command(setup::cmAreas).Command(setup::cmIncludeAll).Key(tui::kbAltK);
   RunAndExit(false);
-  EXPECT_EQ(common::NameText(app_->Settings.AllfilesFileName), "X:\\NEW.TXT");
+  EXPECT_EQ(common::NameText(app_->settings.AllfilesFileName), "X:\\NEW.TXT");
   EXPECT_EQ(SavedCfg(), cfg);
 }
 
@@ -192,7 +199,7 @@ TEST_F(SetupApp, SystemOkZeroesTheBytesBehindEachNameAndSavesByteForByte) {
 TEST_F(SetupApp, SystemCancelAndEscLeaveSettingsAndTheBytesBehindUntouched) {
   const std::string cfg = setup_test::SampleCfg();
   Start({"Games"}, cfg);
-  const auto before = common::EncodeSettings(app_->Settings);
+  const auto before = common::EncodeSettings(app_->settings);
   q().Command(setup::cmSystem).Text("CHANGED").Key(tui::kbTab).Key(tui::kbTab).Text("9");
   q().Key(tui::kbEsc);
   q().Command(setup::cmSystem).Text("AGAIN").Command(tui::cmCancel);
@@ -204,7 +211,7 @@ TEST_F(SetupApp, SystemCancelAndEscLeaveSettingsAndTheBytesBehindUntouched) {
   });
   q().Key(tui::kbEsc);
   Run();
-  EXPECT_EQ(common::EncodeSettings(app_->Settings), before);
+  EXPECT_EQ(common::EncodeSettings(app_->settings), before);
 }
 
 TEST_F(SetupApp, TabVisitsTheFieldsDownwardsThenOkThenCancelWithTheirHints) {
@@ -257,7 +264,7 @@ TEST_P(SystemDays, OkTakesZeroTo255AndOtherwiseKeepsTheDialogOpenOnTheField) {
     q().Key(tui::kbEsc);
   }
   Run();
-  EXPECT_EQ(std::int32_t{app_->Settings.DaysInNewfiles}, c.stored);
+  EXPECT_EQ(std::int32_t{app_->settings.DaysInNewfiles}, c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SystemDays,
@@ -281,8 +288,8 @@ TEST_F(SetupApp, NameFieldsTakeEightyCharactersAndShowAnOverlongLengthByteCut) {
   });
   q().Key(tui::kbEnter);
   Run();
-  EXPECT_EQ(common::NameText(app_->Settings.AllfilesFileName), std::string(80, 'a'));
-  EXPECT_EQ(app_->Settings.NewfilesFileName.length, 80);
+  EXPECT_EQ(common::NameText(app_->settings.AllfilesFileName), std::string(80, 'a'));
+  EXPECT_EQ(app_->settings.NewfilesFileName.length, 80);
 }
 
 // --- Areas dialog -----------------------------------------------------------------------
@@ -300,8 +307,8 @@ class AreasDialog : public SetupApp {
     q().Call([this, names, focused] {
       ASSERT_NE(Dialog(), nullptr);
       EXPECT_EQ(Included(), names);
-      EXPECT_EQ(Dialog()->IncludeBox->Range(), static_cast<int>(names.size()));
-      EXPECT_EQ(Dialog()->IncludeBox->Focused(), focused);
+      EXPECT_EQ(Dialog()->includeBox->Range(), static_cast<int>(names.size()));
+      EXPECT_EQ(Dialog()->includeBox->Focused(), focused);
     });
   }
 };
@@ -313,7 +320,7 @@ TEST_F(AreasDialog, OpensOnNoneAndTheStatusLineFollowsEachList) {
     EXPECT_NE(Row(24).find("Remove all include areas from the include list"), std::string::npos) << Row(24);
   });
   q().Key(tui::kbTab).Call([this] {
-    EXPECT_EQ(Focused(), Dialog()->AvailableBox);
+    EXPECT_EQ(Focused(), Dialog()->availableBox);
     const std::string status = Row(24);
     EXPECT_NE(status.find("Alt-X Exit"), std::string::npos) << status;
     EXPECT_NE(status.find("Ins Add area"), std::string::npos) << status;
@@ -321,7 +328,7 @@ TEST_F(AreasDialog, OpensOnNoneAndTheStatusLineFollowsEachList) {
     EXPECT_NE(status.find("Specify the area you want to include"), std::string::npos) << status;
   });
   q().Key(tui::kbTab).Call([this] {
-    EXPECT_EQ(Focused(), Dialog()->IncludeBox);
+    EXPECT_EQ(Focused(), Dialog()->includeBox);
     const std::string status = Row(24);
     EXPECT_NE(status.find("Del Remove area"), std::string::npos) << status;
     EXPECT_EQ(status.find("Ins Add area"), std::string::npos) << status;

@@ -6,6 +6,7 @@
 //
 //   auto events = std::make_unique<testing_support::EventQueue>();
 //   events->Key(tui::kbAltX).Call([&] { EXPECT_EQ(app.ScreenRow(0), ...); });
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -79,6 +80,7 @@ class EventQueue : public tui::EventSource {
   }
 
   bool Empty() const { return queue_.empty() && front_.empty(); }
+  std::size_t Left() const { return queue_.size() + front_.size(); }
   int Bells() const { return bells_; }
   int Shows() const { return shows_; }
   tui::TPoint LastCursor() const { return cursor_; }

@@ -1,6 +1,8 @@
 #pragma once
 // A program on a queue of events, with a menu bar and status line shaped like Setup's,
 // recording every command that reaches it.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +65,8 @@ class TestApp : public TApplication {
   }
 };
 
+// Every event and check queued must have been taken by the end: a check left in the queue
+// (after a dialog that closed too early, say) would otherwise never run.
 struct Harness {
   explicit Harness(TPoint size = {80, 25}) {
     auto q = std::make_unique<EventQueue>(size);
@@ -70,6 +74,9 @@ struct Harness {
     app = std::make_unique<TestApp>(std::move(q));
     app->Init();
   }
+  ~Harness() { EXPECT_TRUE(events->Empty()) << events->Left() << " queued events and checks were never taken"; }
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
   std::string Row(int y) const { return app->ScreenRow(y); }
   console::Cell Cell(int x, int y) const { return app->Screen().At(x, y); }
   // Where a dialog-relative point is on the screen (dialogs live in the desktop, row 1 down).
