@@ -1,6 +1,7 @@
 #include "platform/tui/events.h"
 
 #include <array>
+#include <cstddef>
 
 namespace tui {
 namespace {
@@ -63,6 +64,23 @@ TEvent WheelEvent(TPoint where, int direction) {
   TEvent e = MouseEvent(evMouseWheel, where, 0);
   e.mouse.wheel = direction;
   return e;
+}
+
+std::uint16_t FunctionKeyCode(int n, int modifiers) {
+  static constexpr std::uint16_t base[] = {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00, 0x4000,
+                                           0x4100, 0x4200, 0x4300, 0x4400, 0x8500, 0x8600};
+  static constexpr std::uint16_t shift[] = {0x5400, 0x5500, 0x5600, 0x5700, 0x5800, 0x5900,
+                                            0x5A00, 0x5B00, 0x5C00, 0x5D00, 0x8700, 0x8800};
+  static constexpr std::uint16_t ctrl[] = {0x5E00, 0x5F00, 0x6000, 0x6100, 0x6200, 0x6300,
+                                           0x6400, 0x6500, 0x6600, 0x6700, 0x8900, 0x8A00};
+  static constexpr std::uint16_t alt[] = {0x6800, 0x6900, 0x6A00, 0x6B00, 0x6C00, 0x6D00,
+                                          0x6E00, 0x6F00, 0x7000, 0x7100, 0x8B00, 0x8C00};
+  if (n < 1 || n > 12) return 0;
+  const auto i = static_cast<std::size_t>(n - 1);
+  if ((modifiers & kmAlt) != 0) return alt[i];
+  if ((modifiers & kmCtrl) != 0) return ctrl[i];
+  if ((modifiers & kmShift) != 0) return shift[i];
+  return base[i];
 }
 
 std::uint16_t GetAltCode(std::uint8_t ch) {

@@ -53,6 +53,9 @@ struct MessageEvent {
 
 struct TEvent {
   std::uint16_t what = evNothing;
+  // When the event came, in milliseconds of the source's steady clock; 0 when not known
+  // (an event made by the program, or by a test that does not say).
+  std::uint64_t time = 0;
   MouseEventType mouse;
   KeyDownEvent keyDown;
   MessageEvent message;
@@ -87,6 +90,26 @@ inline constexpr std::uint16_t kbIns = 0x5200;
 inline constexpr std::uint16_t kbDel = 0x5300;
 inline constexpr std::uint16_t kbCtrlLeft = 0x7300;
 inline constexpr std::uint16_t kbCtrlRight = 0x7400;
+inline constexpr std::uint16_t kbCtrlUp = 0x8D00;
+inline constexpr std::uint16_t kbCtrlDown = 0x9100;
+inline constexpr std::uint16_t kbCtrlHome = 0x7700;
+inline constexpr std::uint16_t kbCtrlEnd = 0x7500;
+inline constexpr std::uint16_t kbCtrlPgUp = 0x8400;
+inline constexpr std::uint16_t kbCtrlPgDn = 0x7600;
+inline constexpr std::uint16_t kbCtrlIns = 0x0400;
+inline constexpr std::uint16_t kbCtrlDel = 0x0600;
+inline constexpr std::uint16_t kbShiftIns = 0x0500;
+inline constexpr std::uint16_t kbShiftDel = 0x0700;
+inline constexpr std::uint16_t kbAltUp = 0x9800;
+inline constexpr std::uint16_t kbAltDown = 0xA000;
+inline constexpr std::uint16_t kbAltLeft = 0x9B00;
+inline constexpr std::uint16_t kbAltRight = 0x9D00;
+inline constexpr std::uint16_t kbAltHome = 0x9700;
+inline constexpr std::uint16_t kbAltEnd = 0x9F00;
+inline constexpr std::uint16_t kbAltPgUp = 0x9900;
+inline constexpr std::uint16_t kbAltPgDn = 0xA100;
+inline constexpr std::uint16_t kbAltIns = 0xA200;
+inline constexpr std::uint16_t kbAltDel = 0xA300;
 inline constexpr std::uint16_t kbF1 = 0x3B00;
 inline constexpr std::uint16_t kbF2 = 0x3C00;
 inline constexpr std::uint16_t kbF3 = 0x3D00;
@@ -97,6 +120,8 @@ inline constexpr std::uint16_t kbF7 = 0x4100;
 inline constexpr std::uint16_t kbF8 = 0x4200;
 inline constexpr std::uint16_t kbF9 = 0x4300;
 inline constexpr std::uint16_t kbF10 = 0x4400;
+inline constexpr std::uint16_t kbF11 = 0x8500;
+inline constexpr std::uint16_t kbF12 = 0x8600;
 inline constexpr std::uint16_t kbShiftF6 = 0x5900;
 inline constexpr std::uint16_t kbCtrlF5 = 0x6200;
 inline constexpr std::uint16_t kbAltF3 = 0x6A00;
@@ -126,6 +151,15 @@ inline constexpr std::uint16_t kbAltW = 0x1100;
 inline constexpr std::uint16_t kbAltX = 0x2D00;
 inline constexpr std::uint16_t kbAltY = 0x1500;
 inline constexpr std::uint16_t kbAltZ = 0x2C00;
+
+// Key modifiers, as terminals report them (xterm's parameter minus one).
+inline constexpr int kmShift = 1;
+inline constexpr int kmAlt = 2;
+inline constexpr int kmCtrl = 4;
+
+// F1 to F12 (n) with modifiers in BIOS form: plain, Shift, Ctrl or Alt (the first of Alt,
+// Ctrl, Shift held wins); 0 for any other n.
+std::uint16_t FunctionKeyCode(int n, int modifiers = 0);
 
 // The Alt key code of a letter or digit (0 when it has none); Alt-Space for 0xF0, the
 // system menu's letter.

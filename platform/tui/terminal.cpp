@@ -1,6 +1,7 @@
 // The terminal backend, the only file that knows ncurses. The toolkit's headers come
 // first: term.h defines macros named after terminfo capabilities (buttons, lines...).
 #include "platform/console/cp437.h"
+#include "platform/tui/key_decoder.h"
 #include "platform/tui/terminal.h"
 
 #ifndef NCURSES_WIDECHAR
@@ -9,12 +10,14 @@
 #include <curses.h>
 #include <term.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -22,6 +25,8 @@
 #include <deque>
 #include <langinfo.h>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // ncurses' macros collide with the toolkit's names.
 #undef Hint
@@ -40,6 +45,8 @@ constexpr std::array<int, 4> kEndSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 volatile sig_atomic_t g_endSignal = 0;
+volatile sig_atomic_t g_resized = 0;
+struct sigaction g_oldWinch;
 struct sigaction g_oldEnd[kEndSignals.size()];
 bool g_endCaught[kEndSignals.size()];
 struct sigaction g_oldCrash[kCrashSignals.size()];
@@ -61,6 +68,7 @@ void WriteAll(int fd, const char* bytes, std::size_t count) {
 }
 
 extern "C" void OnEndSignal(int signal) { g_endSignal = signal; }
+extern "C" void OnWindowChange(int) { g_resized = 1; }
 
 extern "C" void OnCrashSignal(int signal) {
   WriteAll(STDOUT_FILENO, g_emergency, g_emergencyLength);
@@ -92,28 +100,6 @@ std::string Capability(const char* name) {
   return bytes;
 }
 
-std::uint16_t FunctionKey(int n, bool alt) {
-  // F1..F10 and F11, F12 in their BIOS forms, plus the shifted, ctrl and alt groups.
-  static constexpr std::uint16_t base[] = {0x3B00, 0x3C00, 0x3D00, 0x3E00, 0x3F00, 0x4000,
-                                           0x4100, 0x4200, 0x4300, 0x4400, 0x8500, 0x8600};
-  static constexpr std::uint16_t shift[] = {0x5400, 0x5500, 0x5600, 0x5700, 0x5800, 0x5900,
-                                            0x5A00, 0x5B00, 0x5C00, 0x5D00, 0x8700, 0x8800};
-  static constexpr std::uint16_t ctrl[] = {0x5E00, 0x5F00, 0x6000, 0x6100, 0x6200, 0x6300,
-                                           0x6400, 0x6500, 0x6600, 0x6700, 0x8900, 0x8A00};
-  static constexpr std::uint16_t altk[] = {0x6800, 0x6900, 0x6A00, 0x6B00, 0x6C00, 0x6D00,
-                                           0x6E00, 0x6F00, 0x7000, 0x7100, 0x8B00, 0x8C00};
-  if (n < 1 || n > 60) return 0;
-  int group = (n - 1) / 12, i = (n - 1) % 12;
-  if (alt && group == 0) group = 4;
-  switch (group) {
-    case 0: return base[i];
-    case 1: return shift[i];
-    case 2: return ctrl[i];
-    case 4: return altk[i];
-    default: return 0;  // ctrl-shift: nothing here uses it
-  }
-}
-
 class CursesTerminal final : public EventSource {
  public:
   ~CursesTerminal() override { CursesTerminal::Stop(); }
@@ -133,28 +119,25 @@ class CursesTerminal final : public EventSource {
       throw TerminalUnavailable(std::string("cannot use the terminal type \"") + (term ? term : "") + "\"");
     }
     set_term(screen_);
-    if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
     raw();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
     curs_set(0);
-    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_DOUBLE_CLICKED | BUTTON3_PRESSED | BUTTON4_PRESSED |
-                  BUTTON5_PRESSED | REPORT_MOUSE_POSITION,
-              nullptr);
-    mouseinterval(0);
     InitColours();
     InitEmergencyBytes();
     InstallCrashHandlers();
+    InitKeys();
     for (int b = 0; b < 256; ++b) glyphs_[static_cast<std::size_t>(b)] = DecodeGlyph(static_cast<std::uint8_t>(b));
     shown_.clear();
-    inputGone_ = 0;
-    nodelay(stdscr, TRUE);
+    ready_.clear();
+    // Buttons, motion while a button is held, and coordinates past column 223.
+    if (hasMouse_) WriteAll(STDOUT_FILENO, kMouseOn, std::strlen(kMouseOn));
   }
 
   void Stop() override {
     if (screen_ == nullptr) return;
+    if (hasMouse_) WriteAll(STDOUT_FILENO, kMouseOff, std::strlen(kMouseOff));
     endwin();
     // Without an alternate screen the last frame would stay, the prompt on its status row.
     if (!hasAlternateScreen_) putp(clear_screen);
@@ -179,47 +162,24 @@ class CursesTerminal final : public EventSource {
       return;
     }
     for (;;) {
+      if (!ready_.empty()) {
+        event = ready_.front();
+        ready_.pop_front();
+        return;
+      }
       if (g_endSignal != 0) throw TerminalEnded(g_endSignal);
-      wint_t ch = 0;
-      int r = wget_wch(stdscr, &ch);
-      if (r == ERR) {
-        WaitForInput();
+      if (g_resized != 0) {
+        g_resized = 0;
+        if (Resized(event)) return;
         continue;
       }
-      inputGone_ = 0;
-      bool isKey = r == KEY_CODE_YES;
-      if (isKey && ch == KEY_RESIZE) {
-        shown_.clear();
-        clearok(curscr, TRUE);
-        event = TEvent{};
-        event.what = evScreenResized;
-        event.mouse.where = {COLS, LINES};
-        return;
-      }
-      if (isKey && ch == KEY_MOUSE) {
-        if (Mouse(event)) return;
+      const int wait = decoder_.WaitMs(NowMs());
+      if (wait == 0) {
+        decoder_.Timeout(NowMs(), decoded_);
+        TakeDecoded();
         continue;
       }
-      bool alt = false;
-      if (!isKey && ch == 27) {
-        // Esc followed at once by another key is how terminals send Alt+key.
-        wtimeout(stdscr, ESCDELAY);
-        wint_t next = 0;
-        int r2 = wget_wch(stdscr, &next);
-        wtimeout(stdscr, 0);
-        if (r2 != ERR) {
-          alt = true;
-          isKey = r2 == KEY_CODE_YES;
-          ch = next;
-        }
-      }
-      bool refused = false;
-      auto decoded = DecodeKey(static_cast<int>(ch), isKey, alt, &refused);
-      if (refused) beep();
-      if (decoded) {
-        event = *decoded;
-        return;
-      }
+      if (WaitForInput(wait)) ReadInput();
     }
   }
 
@@ -256,11 +216,19 @@ class CursesTerminal final : public EventSource {
 
  private:
   // The termination signals get the noting handler (one ignored from the start, as under
-  // nohup, stays ignored) and are blocked until GetEvent waits.
+  // nohup, stays ignored) and are blocked until GetEvent waits; so is SIGWINCH, whose
+  // handler (ours, not ncurses', which would only tell a read through ncurses) notes a
+  // new size.
   static void CatchEndSignals() {
     g_endSignal = 0;
+    g_resized = 0;
     sigset_t block;
     sigemptyset(&block);
+    struct sigaction winch {};
+    winch.sa_handler = OnWindowChange;
+    sigemptyset(&winch.sa_mask);
+    ::sigaction(SIGWINCH, &winch, &g_oldWinch);
+    sigaddset(&block, SIGWINCH);
     for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
       ::sigaction(kEndSignals[i], nullptr, &g_oldEnd[i]);
       g_endCaught[i] = g_oldEnd[i].sa_handler != SIG_IGN;
@@ -274,9 +242,11 @@ class CursesTerminal final : public EventSource {
     ::sigprocmask(SIG_BLOCK, &block, &g_startMask);
     g_waitMask = g_startMask;
     for (int signal : kEndSignals) sigdelset(&g_waitMask, signal);
+    sigdelset(&g_waitMask, SIGWINCH);
   }
 
   static void ReleaseEndSignals() {
+    ::sigaction(SIGWINCH, &g_oldWinch, nullptr);
     for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
       if (g_endCaught[i]) ::sigaction(kEndSignals[i], &g_oldEnd[i], nullptr);
       g_endCaught[i] = false;
@@ -309,21 +279,95 @@ class CursesTerminal final : public EventSource {
     std::memcpy(g_emergency, bytes.data(), g_emergencyLength);
   }
 
-  // Blocks until input comes or a termination signal or resize interrupts. A terminal that
-  // has gone (its window closed without a hang-up reaching us) ends the run as a hang-up:
-  // it reports a hang-up, or keeps reporting input that reads as nothing.
-  void WaitForInput() {
+  // Waits up to timeoutMs (-1: for ever) for input; false when the time ran out or a
+  // termination signal or a resize came. A terminal that has gone (its window closed
+  // without a hang-up reaching us) ends the run as a hang-up.
+  bool WaitForInput(int timeoutMs) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    int ready = ::ppoll(&input, 1, nullptr, &g_waitMask);
+    timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+    int ready = ::ppoll(&input, 1, timeoutMs >= 0 ? &limit : nullptr, &g_waitMask);
     if (ready < 0) {
-      if (errno == EINTR) return;
+      if (errno == EINTR) return false;
       throw TerminalEnded(SIGHUP);
     }
-    if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw TerminalEnded(SIGHUP);
-    if (++inputGone_ >= kEmptyReadsOfAGoneTerminal) throw TerminalEnded(SIGHUP);
+    if (ready == 0) return false;
+    if ((input.revents & POLLIN) != 0) return true;
+    throw TerminalEnded(SIGHUP);  // POLLHUP, POLLERR or POLLNVAL without input
   }
 
-  static constexpr int kEmptyReadsOfAGoneTerminal = 100;
+  // The bytes waiting, read at once (ncurses never reads: its keypad is off) and decoded.
+  void ReadInput() {
+    char bytes[512];
+    ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) throw TerminalEnded(SIGHUP);  // the end of the input, or EIO of a gone terminal
+    decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), NowMs(), decoded_);
+    TakeDecoded();
+  }
+
+  void TakeDecoded() {
+    for (const TEvent& e : decoded_) ready_.push_back(e);
+    decoded_.clear();
+    if (decoder_.TakeRefused() > 0) beep();
+  }
+
+  bool Resized(TEvent& event) {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+    resize_term(size.ws_row, size.ws_col);
+    shown_.clear();
+    clearok(curscr, TRUE);
+    event = TEvent{};
+    event.what = evScreenResized;
+    event.mouse.where = {COLS, LINES};
+    return true;
+  }
+
+  static std::uint64_t NowMs() {
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+  }
+
+  // How long after an Esc the next byte still belongs to it: ESCDELAY, as ncurses reads
+  // it, or 25 ms.
+  static int EscDelay() {
+    const char* text = std::getenv("ESCDELAY");
+    if (text == nullptr || *text == 0) return 25;
+    char* end = nullptr;
+    long ms = std::strtol(text, &end, 10);
+    if (*end != 0 || ms < 0) return 25;
+    return static_cast<int>(std::min(ms, 10000L));
+  }
+
+  // The decoder, with the sequences the terminal's description names for the keys used
+  // here (its keys may differ from every common form).
+  void InitKeys() {
+    decoder_ = KeyDecoder(EscDelay());
+    struct Named {
+      const char* capability;
+      std::uint16_t keyCode;
+    };
+    static constexpr Named kNamed[] = {
+        {"khome", kbHome},      {"kend", kbEnd},         {"kich1", kbIns},        {"kdch1", kbDel},
+        {"kpp", kbPgUp},        {"knp", kbPgDn},         {"kcuu1", kbUp},         {"kcud1", kbDown},
+        {"kcub1", kbLeft},      {"kcuf1", kbRight},      {"kcbt", kbShiftTab},    {"kent", kbEnter},
+        {"kf1", kbF1},          {"kf2", kbF2},           {"kf3", kbF3},           {"kf4", kbF4},
+        {"kf5", kbF5},          {"kf6", kbF6},           {"kf7", kbF7},           {"kf8", kbF8},
+        {"kf9", kbF9},          {"kf10", kbF10},         {"kf11", kbF11},         {"kf12", kbF12},
+        {"kLFT", kbLeft},       {"kRIT", kbRight},       {"kri", kbUp},           {"kind", kbDown},
+        {"kHOM", kbHome},       {"kEND", kbEnd},         {"kPRV", kbPgUp},        {"kNXT", kbPgDn},
+        {"kIC", kbShiftIns},    {"kDC", kbShiftDel},
+        {"kLFT5", kbCtrlLeft},  {"kRIT5", kbCtrlRight},  {"kUP5", kbCtrlUp},      {"kDN5", kbCtrlDown},
+        {"kHOM5", kbCtrlHome},  {"kEND5", kbCtrlEnd},    {"kPRV5", kbCtrlPgUp},   {"kNXT5", kbCtrlPgDn},
+        {"kIC5", kbCtrlIns},    {"kDC5", kbCtrlDel},
+        {"kLFT3", kbAltLeft},   {"kRIT3", kbAltRight},   {"kUP3", kbAltUp},       {"kDN3", kbAltDown},
+        {"kHOM3", kbAltHome},   {"kEND3", kbAltEnd},     {"kPRV3", kbAltPgUp},    {"kNXT3", kbAltPgDn},
+        {"kIC3", kbAltIns},     {"kDC3", kbAltDel},
+    };
+    for (const Named& n : kNamed) decoder_.AddSequence(Capability(n.capability), n.keyCode);
+    hasMouse_ = !Capability("kmous").empty();
+  }
 
   static wchar_t DecodeGlyph(std::uint8_t b) {
     std::string_view u = console::Cp437Glyph(b);
@@ -337,68 +381,57 @@ class CursesTerminal final : public EventSource {
   }
 
   void InitColours() {
-    if (!has_colors()) return;
+    pairs_.fill(-1);
+    nextPair_ = 1;
+    colours_ = has_colors();
+    if (!colours_) return;
     start_color();
-    static constexpr short pc[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                                    COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-    full_ = COLORS >= 16 && COLOR_PAIRS >= 129;
-    colours_ = true;
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < (full_ ? 16 : 8); ++fg) {
-        int pair = full_ ? 1 + bg * 16 + fg : 1 + bg * 8 + fg;
-        if (pair >= COLOR_PAIRS) continue;
-        init_pair(static_cast<short>(pair), static_cast<short>(pc[fg & 7] + ((fg & 8) ? 8 : 0)), pc[bg]);
+    sixteen_ = COLORS >= 16;
+  }
+
+  // The colour pair of a PC attribute, made when first needed: the screens use a few
+  // dozen of the 128 combinations, and TERM=screen or linux offers 63 pairs beside pair 0.
+  // With fewer than 16 colours a bright foreground is its base colour in bold, as on a
+  // classic console; the background is kept either way.
+  short Pair(std::uint8_t attr, attr_t& attrs) {
+    int fg = attr & 0x0F;
+    const int bg = (attr >> 4) & 0x07;
+    if (colours_ && !sixteen_ && (fg & 8) != 0) {
+      attrs |= A_BOLD;
+      fg &= 7;
+    }
+    if (colours_) {
+      short& pair = pairs_[static_cast<std::size_t>(bg * 16 + fg)];
+      if (pair < 0 && nextPair_ < COLOR_PAIRS) {
+        static constexpr short pc[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                                        COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+        init_pair(static_cast<short>(nextPair_), static_cast<short>(pc[fg & 7] + ((fg & 8) != 0 ? 8 : 0)), pc[bg]);
+        pair = static_cast<short>(nextPair_++);
       }
+      if (pair >= 0) return pair;
     }
+    // No colours (or no pair left): the background as reverse video, brightness as bold.
+    if (bg != 0) attrs |= A_REVERSE;
+    if ((attr & 8) != 0) attrs |= A_BOLD;
+    return 0;
   }
 
-  short Pair(std::uint8_t attr, attr_t& attrs) const {
-    int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
-    if (!colours_) {
-      if (bg != 0) attrs |= A_REVERSE;
-      if (fg & 8) attrs |= A_BOLD;
-      return 0;
-    }
-    if (full_) return static_cast<short>(1 + bg * 16 + fg);
-    if (fg & 8) attrs |= A_BOLD;
-    int pair = 1 + bg * 8 + (fg & 7);
-    return pair < COLOR_PAIRS ? static_cast<short>(pair) : 0;
-  }
-
-  bool Mouse(TEvent& event) {
-    MEVENT m{};
-    if (getmouse(&m) != OK) return false;
-    TPoint at{m.x, m.y};
-    if (m.bstate & BUTTON4_PRESSED) { event = WheelEvent(at, mwUp); return true; }
-    if (m.bstate & BUTTON5_PRESSED) { event = WheelEvent(at, mwDown); return true; }
-    if (m.bstate & (BUTTON1_PRESSED | BUTTON1_DOUBLE_CLICKED)) {
-      held_ = mbLeftButton;
-      event = MouseEvent(evMouseDown, at, mbLeftButton);
-      event.mouse.doubleClick = (m.bstate & BUTTON1_DOUBLE_CLICKED) != 0;
-      return true;
-    }
-    if (m.bstate & BUTTON3_PRESSED) { event = MouseEvent(evMouseDown, at, mbRightButton); return true; }
-    if (m.bstate & BUTTON1_RELEASED) {
-      held_ = 0;
-      event = MouseEvent(evMouseUp, at, 0);
-      return true;
-    }
-    if (m.bstate & REPORT_MOUSE_POSITION) {
-      event = MouseEvent(evMouseMove, at, held_);
-      return true;
-    }
-    return false;
-  }
+  static constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+  static constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
   SCREEN* screen_ = nullptr;
   bool hasAlternateScreen_ = false;
-  int inputGone_ = 0;  // waits in a row that found input and then read none
+  bool hasMouse_ = false;
   std::array<wchar_t, 256> glyphs_{};
   std::vector<console::Cell> shown_;
   int shownWidth_ = 0;
   bool colours_ = false;
-  bool full_ = false;
-  std::uint8_t held_ = 0;
+  bool sixteen_ = false;
+  std::array<short, 128> pairs_{};
+  int nextPair_ = 1;
+  KeyDecoder decoder_;
+  std::vector<TEvent> decoded_;
+  std::deque<TEvent> ready_;
   std::deque<TEvent> pending_;
 };
 
@@ -422,62 +455,5 @@ std::string TerminalProblem() {
 }
 
 std::unique_ptr<EventSource> MakeTerminal() { return std::make_unique<CursesTerminal>(); }
-
-std::optional<TEvent> DecodeKey(int code, bool isKey, bool altPrefix, bool* refused) {
-  if (refused != nullptr) *refused = false;
-  if (isKey) {
-    if (code >= KEY_F(1) && code <= KEY_F(60)) {
-      std::uint16_t k = FunctionKey(code - KEY_F0, altPrefix);
-      if (k == 0) return std::nullopt;
-      return KeyEvent(k);
-    }
-    switch (code) {
-      case KEY_UP: return KeyEvent(kbUp);
-      case KEY_DOWN: return KeyEvent(kbDown);
-      case KEY_LEFT: return KeyEvent(kbLeft);
-      case KEY_RIGHT: return KeyEvent(kbRight);
-      case KEY_HOME: return KeyEvent(kbHome);
-      case KEY_END: return KeyEvent(kbEnd);
-      case KEY_PPAGE: return KeyEvent(kbPgUp);
-      case KEY_NPAGE: return KeyEvent(kbPgDn);
-      case KEY_IC: return KeyEvent(kbIns);
-      case KEY_DC: return KeyEvent(kbDel);
-      case KEY_BACKSPACE: return KeyEvent(kbBack);
-      case KEY_ENTER: return KeyEvent(kbEnter);
-      case KEY_BTAB: return KeyEvent(kbShiftTab);
-      default: return std::nullopt;
-    }
-  }
-  if (altPrefix) {
-    if (code == ' ') return KeyEvent(kbAltSpace);
-    if (code < 128) {
-      std::uint16_t k = GetAltCode(static_cast<std::uint8_t>(code));
-      if (k != 0) return KeyEvent(k);
-    }
-    if (code == 27) return KeyEvent(kbEsc);
-    return std::nullopt;
-  }
-  switch (code) {
-    case '\r':
-    case '\n': return KeyEvent(kbEnter);
-    case '\t': return KeyEvent(kbTab);
-    case 8:
-    case 127: return KeyEvent(kbBack);
-    case 27: return KeyEvent(kbEsc);
-    default: break;
-  }
-  if (code < 32) {
-    // Ctrl+letter: the letter's scan code with the control character.
-    std::uint16_t scan = static_cast<std::uint16_t>(GetAltCode(static_cast<std::uint8_t>('@' + code)) & 0xFF00);
-    return KeyEvent(static_cast<std::uint16_t>(scan | code));
-  }
-  if (code < 127) return CharEvent(static_cast<std::uint8_t>(code));
-  auto b = console::UnicodeToCp437(static_cast<char32_t>(code));
-  if (!b) {
-    if (refused != nullptr) *refused = true;
-    return std::nullopt;
-  }
-  return CharEvent(*b);
-}
 
 }  // namespace tui

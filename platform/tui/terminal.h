@@ -1,7 +1,6 @@
 #pragma once
 // The ncurses terminal backend, and what a program needs to start and leave it safely.
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -26,18 +25,14 @@ struct TerminalEnded {
 std::string TerminalProblem();
 
 // The terminal as an event source. Start throws TerminalUnavailable when newterm fails.
-// While started it owns the terminal: keypad, mouse, colours, UTF-8 output, resize, and
-// how a signal ends the program: the termination signals end GetEvent with TerminalEnded
+// While started it owns the terminal: input (read and decoded by KeyDecoder, never by
+// ncurses), mouse reports, colours, UTF-8 output, resize, and how a signal ends the
+// program: the termination signals end GetEvent with TerminalEnded
 // (one that was ignored at start stays ignored), and a crash signal (SIGSEGV, SIGBUS,
 // SIGFPE, SIGILL, SIGABRT) gives the terminal back before it takes its course. Stop (or
 // the destructor) gives the terminal back in its normal state, with the screen as it was
 // before, or cleared where the terminal has no alternate screen. ESCDELAY is 25 ms unless
 // the environment sets it.
 std::unique_ptr<EventSource> MakeTerminal();
-
-// Key decoding, apart from ncurses so it can be tested: a curses key code (isKey) or a
-// character code point, with altPrefix when it came right after an Esc. Empty when the
-// key means nothing here; refused is set for a character that CP437 lacks.
-std::optional<TEvent> DecodeKey(int code, bool isKey, bool altPrefix, bool* refused = nullptr);
 
 }  // namespace tui
