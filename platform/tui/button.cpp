@@ -8,15 +8,15 @@
 namespace tui {
 
 TButton::TButton(const TRect& bounds, std::string aTitle, std::uint16_t aCommand, std::uint8_t aFlags)
-    : TView(bounds), title(std::move(aTitle)), command(aCommand), flags(aFlags) {
+    : TView(bounds), title(std::move(aTitle)), command(aCommand), flags(aFlags), amDefault_((aFlags & bfDefault) != 0) {
   options |= ofSelectable | ofFirstClick | ofPreProcess | ofPostProcess;
   eventMask |= evBroadcast;
 }
 
 void TButton::Draw(TDrawSurface& s) {
   std::uint8_t attr = GetState(sfFocused) ? colors::kButtonFocused
-                      : (flags & bfDefault) != 0 ? colors::kButtonDefault
-                                                 : colors::kButtonNormal;
+                      : amDefault_                ? colors::kButtonDefault
+                                                  : colors::kButtonNormal;
   int face = size.x - 1;
   s.Fill(0, 0, size.x, size.y, ' ', colors::kDialog);
   s.Fill(0, 0, face, 1, ' ', attr);
@@ -49,14 +49,30 @@ void TButton::HandleEvent(TEvent& event) {
       break;
     }
     case evBroadcast:
-      if (event.message.command == cmDefault && (flags & bfDefault) != 0) {
+      if (event.message.command == cmDefault && amDefault_ && !GetState(sfDisabled)) {
         Press();
         ClearEvent(event);
+      } else if ((event.message.command == cmGrabDefault || event.message.command == cmReleaseDefault) &&
+                 (flags & bfDefault) != 0) {
+        amDefault_ = event.message.command == cmReleaseDefault;
+        DrawView();
       }
       break;
     default:
       break;
   }
+}
+
+void TButton::SetState(std::uint16_t aState, bool enable) {
+  TView::SetState(aState, enable);
+  if ((aState & sfSelected) != 0) MakeDefault(enable);
+}
+
+void TButton::MakeDefault(bool enable) {
+  if ((flags & bfDefault) != 0 || amDefault_ == enable) return;
+  amDefault_ = enable;
+  if (Owner() != nullptr) Message(Owner(), evBroadcast, enable ? cmGrabDefault : cmReleaseDefault, this);
+  DrawView();
 }
 
 void TButton::Press() {

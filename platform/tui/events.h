@@ -193,6 +193,10 @@ inline constexpr std::uint16_t cmReleasedFocus = 51;
 inline constexpr std::uint16_t cmScrollBarChanged = 53;
 inline constexpr std::uint16_t cmScrollBarClicked = 54;
 inline constexpr std::uint16_t cmListItemSelected = 56;
+// A button other than the default one took the focus (or gave it up): the default button
+// stops being (or is again) the one that Enter presses.
+inline constexpr std::uint16_t cmGrabDefault = 61;
+inline constexpr std::uint16_t cmReleaseDefault = 62;
 
 inline constexpr std::uint16_t hcNoContext = 0;
 inline constexpr std::uint16_t hcDragging = 1;

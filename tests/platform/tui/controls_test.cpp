@@ -347,6 +347,68 @@ TEST(Dialog, ClassicLook) {
   EXPECT_EQ(h.app->ExecuteDialog(std::move(d)), cmOK);
 }
 
+// The colour of a button's face (its first column) on the screen.
+std::uint8_t FaceColour(const Harness& h, const TButton* b) {
+  const TPoint at = b->MakeGlobal({0, 0});
+  return h.Cell(at.x, at.y).attr;
+}
+
+// What Enter presses is what looks like it: the focused button, else the default one.
+TEST(Dialog, TheDefaultLookFollowsTheFocus) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint16_t> keys;  // from the field, which has the focus at the start
+    std::uint8_t ok, cancel;          // the faces then
+    std::uint16_t enter;              // what Enter then ends the dialog with
+  };
+  const Case cases[] = {
+      {"the field", {}, colors::kButtonDefault, colors::kButtonNormal, cmOK},
+      {"OK", {kbTab}, colors::kButtonFocused, colors::kButtonNormal, cmOK},
+      {"Cancel", {kbTab, kbTab}, colors::kButtonNormal, colors::kButtonFocused, cmCancel},
+      {"back to the field", {kbTab, kbTab, kbTab}, colors::kButtonDefault, colors::kButtonNormal, cmOK},
+      {"Cancel, backwards", {kbShiftTab}, colors::kButtonNormal, colors::kButtonFocused, cmCancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    auto d = NewDialog();
+    auto* field = d->Insert(std::make_unique<TInputLine>(TRect(28, 2, 71, 3), 80));
+    auto* ok = d->Insert(std::make_unique<TButton>(TRect(48, 17, 58, 19), "O~K~", cmOK, bfDefault));
+    auto* cancel = d->Insert(std::make_unique<TButton>(TRect(61, 17, 71, 19), "Cancel", cmCancel, bfNormal));
+    field->Select();
+    for (std::uint16_t k : c.keys) h.events->Key(k);
+    h.events->Call([&] {
+      EXPECT_EQ(FaceColour(h, ok), c.ok);
+      EXPECT_EQ(FaceColour(h, cancel), c.cancel);
+      EXPECT_EQ(ok->IsDefault(), c.enter == cmOK);
+    });
+    h.events->Key(kbEnter);
+    EXPECT_EQ(h.app->ExecuteDialog(std::move(d)), c.enter);
+  }
+}
+
+// The Areas dialog opens on None, the last button inserted: OK does not look like the
+// default then, and comes back to it when a list takes the focus.
+TEST(Dialog, OpeningOnAnotherButtonTakesTheDefaultLookFromOk) {
+  Harness h;
+  auto d = NewDialog("Areas to include");
+  auto* list = d->Insert(std::make_unique<TListBox>(TRect(3, 3, 34, 16), 1, nullptr));
+  auto* ok = d->Insert(std::make_unique<TButton>(TRect(25, 17, 35, 19), "O~K~", cmOK, bfDefault));
+  auto* none = d->Insert(std::make_unique<TButton>(TRect(61, 17, 71, 19), "~N~one", 1004, bfNormal));
+  TDialog* raw = d.get();
+  h.events->Call([&] {
+    EXPECT_EQ(FaceColour(h, none), colors::kButtonFocused);
+    EXPECT_EQ(FaceColour(h, ok), colors::kButtonNormal);
+  });
+  h.events->Key(kbTab).Call([&] {
+    EXPECT_EQ(raw->Current(), list);
+    EXPECT_EQ(FaceColour(h, ok), colors::kButtonDefault);
+    EXPECT_EQ(FaceColour(h, none), colors::kButtonNormal);
+  });
+  h.events->Key(kbEnter);
+  EXPECT_EQ(h.app->ExecuteDialog(std::move(d)), cmOK);
+}
+
 TEST(Dialog, CloseBoxAndMouseButtons) {
   Harness h;
   auto d = NewDialog();
