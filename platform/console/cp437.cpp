@@ -84,6 +84,23 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::uint8_t Cp437UpperCase(std::uint8_t byte) {
+  if (byte >= 'a' && byte <= 'z') return static_cast<std::uint8_t>(byte - 32);
+  switch (byte) {
+    case 0x87: return 0x80;  // ç Ç
+    case 0x81: return 0x9A;  // ü Ü
+    case 0x82: return 0x90;  // é É
+    case 0x84: return 0x8E;  // ä Ä
+    case 0x86: return 0x8F;  // å Å
+    case 0x91: return 0x92;  // æ Æ
+    case 0x94: return 0x99;  // ö Ö
+    case 0xA4: return 0xA5;  // ñ Ñ
+    case 0xE5: return 0xE4;  // σ Σ
+    case 0xED: return 0xE8;  // φ Φ
+    default: return byte;
+  }
+}
+
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint) {
   // Control characters are keys, not text; their PC glyphs (U+263A and so on) do map back.
   if (codePoint < 0x20 || codePoint == 0x7F) return std::nullopt;

@@ -1,5 +1,13 @@
 #pragma once
 // A list viewer on a collection of CP437 strings, which it does not own.
+//
+// Typing finds, as in a sorted list box: a printable character typed while the list has
+// the focus adds to the typed text and moves the focus to the first entry, in the list's
+// order, that starts with it, letters compared without regard to case (CP437's accented
+// ones too); a character that no entry continues is dropped. A blank only continues a
+// text already typed (alone it selects, as in every list). Backspace shortens the text
+// and finds again; a pause of kFindPauseMs, any other key, a click or the loss of the
+// focus starts afresh. Alt+letter still reaches the buttons: it types nothing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,9 +28,24 @@ class TListBox : public TListViewer {
   std::size_t DataSize() override;
   void GetData(void* rec) override;
   void SetData(const void* rec) override;
+  void HandleEvent(TEvent& event) override;
+  void SetState(std::uint16_t aState, bool enable) override;
+
+  // The text typed to find an entry so far.
+  const std::string& FindText() const { return findText_; }
+
+  static constexpr std::uint64_t kFindPauseMs = 1000;
 
  private:
+  // Takes a key that finds (true), or leaves it to the list (false).
+  bool FindKey(const TEvent& event);
+  // The first entry from `from` on that starts with text, or -1.
+  int FirstStartingWith(const std::string& text, int from) const;
+
   TCollection* items_ = nullptr;
+  std::string findText_;
+  int foundAt_ = 0;  // the entry findText_ found
+  std::uint64_t lastFindMs_ = 0;
 };
 
 struct TListBoxRec {

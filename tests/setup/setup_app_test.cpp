@@ -395,6 +395,26 @@ TEST_F(AreasDialog, AllThenNoneThenCancelLeavesItEmptyAndReopeningShowsTheLastSt
   EXPECT_EQ(setup_test::BitsOf(SavedCfg()), (std::vector<unsigned>{1, 2, 3, 4}));
 }
 
+// Letters typed in either list find a name there; they never press All, None or OK, and
+// Alt with the letter still does.
+TEST_F(AreasDialog, TypingInAListFindsANameAndPressesNoButton) {
+  std::string cfg(9006, '\0');
+  for (unsigned area : {2u, 3u}) setup_test::SetBit(cfg, area);
+  Start({"Nodes", "Archives", "Kermit", "Amiga"}, cfg);
+  q().Command(setup::cmAreas).Key(tui::kbTab);  // the left list
+  q().Text("k").Call([this] { EXPECT_EQ(Dialog()->availableBox->Focused(), 2); });
+  q().Text("n").Call([this] { EXPECT_EQ(Dialog()->availableBox->Focused(), 2); });  // "kn": no such name
+  q().Key(tui::kbDown).Text("a").Call([this] { EXPECT_EQ(Dialog()->availableBox->Focused(), 1); });
+  q().Key(tui::kbTab).Text("k");  // the include list: Archives, Kermit
+  ExpectIncluded({"Archives", "Kermit"}, 1);
+  q().Text("nak");
+  ExpectIncluded({"Archives", "Kermit"}, 1);
+  q().Key(tui::kbAltN);
+  ExpectIncluded({}, 0);
+  q().Key(tui::kbAltK);
+  Run();
+}
+
 TEST_F(AreasDialog, WithoutFileCfgTheListsAreEmptyAndTheSaveKeepsTheBits) {
   std::string cfg = setup_test::SampleCfg();
   for (unsigned area : {1u, 77u, 65535u}) setup_test::SetBit(cfg, area);

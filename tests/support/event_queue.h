@@ -49,8 +49,14 @@ class EventQueue : public tui::EventSource {
   }
   void Bell() override { ++bells_; }
 
-  EventQueue& Push(const tui::TEvent& event) {
+  EventQueue& Push(tui::TEvent event) {
+    if (event.time == 0) event.time = time_;
     queue_.push_back({event, {}});
+    return *this;
+  }
+  // The events pushed from now on came at this time (milliseconds; 0: not known).
+  EventQueue& At(std::uint64_t ms) {
+    time_ = ms;
     return *this;
   }
   EventQueue& Key(std::uint16_t keyCode) { return Push(tui::KeyEvent(keyCode)); }
@@ -92,6 +98,7 @@ class EventQueue : public tui::EventSource {
     std::function<void()> call;
   };
   tui::TPoint size_;
+  std::uint64_t time_ = 0;
   std::deque<Entry> queue_;
   std::deque<tui::TEvent> front_;
   int bells_ = 0;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cwchar>
+#include <cwctype>
+
 #include <string>
 
 namespace console {
@@ -68,6 +72,29 @@ TEST(Cp437Table, DistinctGlyphsForAllButTheTwoBlanks) {
           << a << " and " << b;
     }
   }
+}
+
+// Built from Unicode's own capitals: a letter whose capital code page 437 has maps to it.
+TEST(Cp437UpperCase, IsUnicodesCapitalWhereCodePage437HasIt) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  int changed = 0;
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    std::uint8_t expected = byte;
+    const std::string_view glyph = Cp437Glyph(byte);
+    std::mbstate_t state{};
+    wchar_t wide = 0;
+    if (b >= 0x20 && std::mbrtowc(&wide, glyph.data(), glyph.size(), &state) == glyph.size()) {
+      const auto upper = static_cast<char32_t>(std::towupper(static_cast<std::wint_t>(wide)));
+      if (upper != static_cast<char32_t>(wide)) {
+        if (auto capital = UnicodeToCp437(upper)) expected = *capital;
+      }
+    }
+    EXPECT_EQ(Cp437UpperCase(byte), expected) << "byte " << b;
+    changed += expected != byte;
+  }
+  EXPECT_EQ(changed, 26 + 8 + 2);  // a-z, the accented letters, and two Greek ones
+  std::setlocale(LC_CTYPE, "C");
 }
 
 TEST(UnicodeToCp437, TakesTypedTextAndRefusesWhatCodePage437Lacks) {

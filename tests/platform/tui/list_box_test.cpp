@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/platform/tui/tui_harness.h"
 
 namespace tui_test {
@@ -111,6 +113,80 @@ TEST(ListBox, ShrinkingTheRangeKeepsTheFocusOnTheLastRowAndTheRowsFilled) {
   r.Expect(0, 0);
   r.h.events->Call([&] { EXPECT_EQ(r.Shown(0), Pad(" <empty>", 31)); });
   r.Run();
+}
+
+// Typing finds the first entry, in the list's order, that starts with the typed text.
+struct FindCase {
+  const char* what;
+  std::function<void(EventQueue&)> input;
+  int focused;
+  std::string findText;
+};
+
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.what; }
+
+class TypingFinds : public testing::TestWithParam<FindCase> {};
+
+TEST_P(TypingFinds, TheFirstEntryThatStartsWithTheText) {
+  const FindCase& c = GetParam();
+  // In CP437: \x90 is É, \x82 é, \x9A Ü, \x81 ü.
+  std::vector<std::string> names = {"Games", "utilities", "Gamma", "\x90lan", "\x82lite", "GAMES 2",
+                                    "Zeta", "game over", "\x9Anix", "2nd Reality"};
+  Harness h;
+  TCollection list;
+  for (auto& n : names) list.Insert(&n);
+  auto d = std::make_unique<TDialog>(TRect(2, 1, 76, 21), "Areas");
+  auto* box = d->Insert(std::make_unique<TListBox>(TRect(3, 3, 34, 16), 1, nullptr));
+  box->NewList(&list);
+  c.input(*h.events);
+  h.events->Call([&] {
+    EXPECT_EQ(box->Focused(), c.focused);
+    EXPECT_EQ(box->FindText(), c.findText);
+  });
+  h.events->Key(kbEsc);
+  h.app->ExecuteDialog(std::move(d));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypingFinds,
+    testing::Values(
+        FindCase{"a letter, either case", [](EventQueue& q) { q.Text("gA"); }, 0, "gA"},
+        FindCase{"more letters go further", [](EventQueue& q) { q.Text("GAMM"); }, 2, "GAMM"},
+        FindCase{"a blank continues a name", [](EventQueue& q) { q.Text("game "); }, 7, "game "},
+        FindCase{"a digit", [](EventQueue& q) { q.Text("2"); }, 9, "2"},
+        FindCase{"an accented letter finds its capital", [](EventQueue& q) { q.Text("\x81"); }, 8, "\x81"},
+        FindCase{"and its own case", [](EventQueue& q) { q.Text("\x82li"); }, 4, "\x82li"},
+        FindCase{"a letter no entry continues is dropped", [](EventQueue& q) { q.Text("gamx"); }, 0, "gam"},
+        FindCase{"nothing starts so: the focus stays", [](EventQueue& q) { q.Key(kbDown).Text("q"); }, 1, ""},
+        FindCase{"Backspace shortens and finds again", [](EventQueue& q) { q.Text("gamm").Key(kbBack); }, 0, "gam"},
+        FindCase{"a pause starts afresh",
+                 [](EventQueue& q) { q.At(1000).Text("g").At(1999).Text("a").At(2999).Text("z"); }, 6, "z"},
+        FindCase{"without the pause it goes on",
+                 [](EventQueue& q) { q.At(1000).Text("g").At(1999).Text("z"); }, 0, "g"},
+        FindCase{"a cursor key starts afresh", [](EventQueue& q) { q.Text("ga").Key(kbDown).Text("g"); }, 0, "g"},
+        FindCase{"a blank alone selects, typing nothing", [](EventQueue& q) { q.Key(kbDown).Text(" "); }, 1, ""},
+        FindCase{"Alt+letter types nothing", [](EventQueue& q) { q.Key(kbAltZ); }, 0, ""}));
+
+// 65,535 entries, the one sought at the end: each key is one pass over the entries.
+TEST(ListBox, TypingFindsAmongSixtyFiveThousandEntries) {
+  Harness h;
+  std::vector<std::string> names(65535);
+  TCollection list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    names[i] = "Area " + std::to_string(i);
+    list.Insert(&names[i]);
+  }
+  names.back() = "Zulu";
+  auto d = std::make_unique<TDialog>(TRect(2, 1, 76, 21), "Big");
+  auto* box = d->Insert(std::make_unique<TListBox>(TRect(3, 3, 34, 16), 1, nullptr));
+  box->NewList(&list);
+  h.events->Text("zu").Call([&] {
+    EXPECT_EQ(box->Focused(), 65534);
+    EXPECT_EQ(box->TopItem(), 65534 - 12);
+  });
+  h.events->Text("x").Key(kbBack).Key(kbBack).Text("area 6553").Call([&] { EXPECT_EQ(box->Focused(), 6553); });
+  h.events->Key(kbEsc);
+  h.app->ExecuteDialog(std::move(d));
 }
 
 TEST(ListBox, SixtyFiveThousandEntriesDrawOnlyWhatShows) {
