@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/tui/palette.h"
+#include "platform/tui/window.h"
 
 namespace tui {
 
@@ -37,8 +38,19 @@ void TDeskTop::ChangeBounds(const TRect& bounds) {
 }
 
 void TDeskTop::KeepOnScreen(TView* view) {
-  view->MoveTo(PlaceOnAxis(view->origin.x, view->size.x, size.x, (view->options & ofCenterX) != 0),
-               PlaceOnAxis(view->origin.y, view->size.y, size.y, (view->options & ofCenterY) != 0));
+  TPoint wanted = view->origin;
+  auto* window = dynamic_cast<TWindow*>(view);
+  if (window != nullptr) {
+    // Moved since the desktop placed it (by the user, or by the program): that is home now.
+    if (!window->placed_ || window->origin != window->placedAt_) window->home_ = window->origin;
+    wanted = window->home_;
+  }
+  view->MoveTo(PlaceOnAxis(wanted.x, view->size.x, size.x, (view->options & ofCenterX) != 0),
+               PlaceOnAxis(wanted.y, view->size.y, size.y, (view->options & ofCenterY) != 0));
+  if (window != nullptr) {
+    window->placedAt_ = window->origin;
+    window->placed_ = true;
+  }
 }
 
 void TDeskTop::HandleEvent(TEvent& event) {

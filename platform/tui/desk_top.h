@@ -21,6 +21,8 @@ class TDeskTop : public TGroup {
   void ChangeBounds(const TRect& bounds) override;
   // Centres a window that asks for it (ofCenterX, ofCenterY) and moves any other one just
   // enough to show all of it when the desktop can hold it, else to the top-left corner.
+  // A window is placed from its own place (where it was put or last moved to), so one
+  // pushed aside by a small screen goes back there when the screen grows again.
   void KeepOnScreen(TView* view);
   TBackground* Background() const { return background_; }
 

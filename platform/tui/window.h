@@ -28,7 +28,14 @@ class TWindow : public TGroup {
   TFrame* Frame() const { return frame_; }
 
  private:
+  friend class TDeskTop;  // keeps the window on a screen too small for its place
+
   TFrame* frame_;
+  // Where the window was put or moved to, and where the desktop last placed it: a window
+  // that a small screen pushed aside goes back home once the screen is large enough.
+  TPoint home_;
+  TPoint placedAt_;
+  bool placed_ = false;
 };
 
 }  // namespace tui

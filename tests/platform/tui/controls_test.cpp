@@ -511,6 +511,26 @@ INSTANTIATE_TEST_SUITE_P(
                     ResizeCase{{74, 22}, {0, 1}},     // exactly its size
                     ResizeCase{{60, 20}, {0, 1}}));   // too small: its top-left part shows
 
+// Pushed aside by a small screen, the dialog goes back to its own place when the screen
+// grows again; a place the user drags it to becomes its own.
+TEST(Dialog, GoesBackToItsPlaceWhenTheScreenGrowsAgain) {
+  Harness h;
+  auto d = NewDialog();
+  TDialog* raw = d.get();
+  h.events->Resize({60, 20}).Call([&] { EXPECT_TRUE(FrameAt(h, {0, 1}, 74)); });
+  h.events->Resize({76, 22}).Call([&] { EXPECT_TRUE(FrameAt(h, {2, 1}, 74)) << h.Row(1); });
+  h.events->Resize({80, 25}).Call([&] { EXPECT_TRUE(FrameAt(h, {2, 2}, 74)) << h.Row(2); });
+  h.events->Resize({100, 30}).Call([&] { EXPECT_TRUE(FrameAt(h, {2, 2}, 74)) << h.Row(2); });
+  // Dragged by its title from screen (20, 2) to (40, 9), to the bottom of the 28-row
+  // desktop: its own place is now (22, 8) of the desktop.
+  h.events->Push(MouseEvent(evMouseDown, {20, 2})).Push(MouseEvent(evMouseMove, {40, 9}));
+  h.events->Push(MouseEvent(evMouseUp, {40, 9}, 0)).Call([&] { EXPECT_EQ(raw->origin, (TPoint{22, 8})); });
+  h.events->Resize({80, 25}).Call([&] { EXPECT_TRUE(FrameAt(h, {6, 4}, 74)) << h.Row(4); });
+  h.events->Resize({100, 30}).Call([&] { EXPECT_TRUE(FrameAt(h, {22, 9}, 74)) << h.Row(9); });
+  h.events->Key(kbEsc);
+  h.app->ExecuteDialog(std::move(d));
+}
+
 TEST(Dialog, OpenedOnAScreenTooSmallForItsPlaceIsMovedIn) {
   Harness h({76, 22});
   h.events->Call([&] { EXPECT_TRUE(FrameAt(h, {2, 1}, 74)) << h.Row(1); }).Key(kbEsc);
