@@ -24,7 +24,9 @@ bool EntryLess(const AreaName* a, const AreaName* b) { return NameLess(*a, *b); 
 void AreaLists::Load(dos::PathResolver& paths, const common::ShortString& proBoardDir,
                      const common::AreaIncludeSet& set) {
   common::FileAreaReader file;
-  if (file.Open(paths, (proBoardDir + common::kFileCfgName).view()) != 0) return;
+  fileCfgPath_ = (proBoardDir + common::kFileCfgName).str();
+  openError_ = file.Open(paths, fileCfgPath_);
+  if (openError_ != 0) return;
 
   names_.clear();
   areaNumbers_.clear();

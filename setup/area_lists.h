@@ -44,6 +44,9 @@ class AreaLists {
   void LoadNames(const std::vector<std::string>& names, const common::AreaIncludeSet& set);
 
   bool Loaded() const { return loaded_; }
+  // After Load: the path it looked at, and the DOS error of its open (0 when it opened).
+  const std::string& FileCfgPath() const { return fileCfgPath_; }
+  int OpenError() const { return openError_; }
 
   // The collections the list boxes show; neither owns its texts.
   tui::TCollection& AreaNames() { return areaNames_; }
@@ -82,6 +85,8 @@ class AreaLists {
   }
 
   bool loaded_ = false;
+  std::string fileCfgPath_;
+  int openError_ = 0;
   std::vector<AreaName> names_;  // the heap copies; never changes after loading
   tui::TCollection areaNames_;   // AreaNames: names_ in FILECFG.PRO order
   std::vector<std::uint16_t> areaNumbers_;

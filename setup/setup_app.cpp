@@ -1,5 +1,7 @@
 #include "setup/setup_app.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "common/console_output.h"
@@ -75,6 +77,38 @@ std::vector<tui::TStatusDef> SetupStatusDefs() {
 
 void ShowAbout() { tui::MessageBox(AboutText(), tui::mfInformation | tui::mfOKButton); }
 
+std::string FileCfgProblemText(const std::string& path, int dosError) {
+  std::string why;
+  switch (dosError) {
+    case 2: why = "the file is not there"; break;
+    case 3: why = "its folder is not there"; break;
+    case 5: why = "access denied"; break;
+    default: why = "DOS error " + std::to_string(dosError); break;
+  }
+  return "\x03" "Cannot read the file areas from\r\x03" + path + "\r\x03(" + why +
+         ")\r\x03No area can be chosen; the areas\r\x03included now stay as they are.";
+}
+
+void ShowFileCfgProblem(const std::string& path, int dosError) {
+  const std::string text = FileCfgProblemText(path, dosError);
+  tui::TModalHost* host = tui::TModalHost::Current();
+  const tui::TPoint screen = host != nullptr ? host->ScreenSize() : tui::TPoint{80, 25};
+  // The path on lines of its own; the box is the classic 40 columns when it fits.
+  const int width = std::clamp(static_cast<int>(path.size()) + 6, 40, std::max(40, screen.x));
+  const int textWidth = width - 5;
+  int rows = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\r', start);
+    if (end == std::string::npos) end = text.size();
+    const int length = std::max(1, static_cast<int>(end - start) - 1);  // without the 0x03
+    rows += (length + textWidth - 1) / textWidth;
+    start = end + 1;
+  }
+  const int height = std::min(rows + 5, std::max(9, screen.y - 2));
+  tui::MessageBoxRect(tui::TPoint{width, height}, text, tui::mfWarning | tui::mfOKButton);
+}
+
 TSetupApp::TSetupApp(std::unique_ptr<tui::EventSource> events, dos::PathResolver& paths, CfgFiles& files,
                      dos::EnvLookup env, TerminalCheck terminalCheck)
     : tui::TApplication(std::move(events)),
@@ -91,6 +125,11 @@ void TSetupApp::Init() {
   }
   tui::TApplication::Init();
   LoadSettingsAndAreas();
+}
+
+void TSetupApp::Run() {
+  if (!areas_.Loaded()) ShowFileCfgProblem(areas_.FileCfgPath(), areas_.OpenError());
+  tui::TApplication::Run();
 }
 
 void TSetupApp::LoadSettingsAndAreas() {

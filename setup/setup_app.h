@@ -33,6 +33,12 @@ std::vector<tui::TStatusDef> SetupStatusDefs();
 
 void ShowAbout();
 
+// What Setup says at the start when FILECFG.PRO cannot be opened: the path it looked at
+// and why, in the lines of a message box (0x0D between them, each centred).
+std::string FileCfgProblemText(const std::string& path, int dosError);
+// Shows it in a warning box wide enough for the path (as the screen allows).
+void ShowFileCfgProblem(const std::string& path, int dosError);
+
 class TSetupApp : public tui::TApplication {
  public:
   // Why the terminal UI cannot start, or empty; the program passes the terminal's check.
@@ -45,6 +51,8 @@ class TSetupApp : public tui::TApplication {
   // taken), then the screen, then LoadSettingsAndAreas. A terminal that cannot take the UI
   // throws tui::TerminalUnavailable.
   void Init();
+  // The event loop; a FILECFG.PRO that could not be opened is reported first, once.
+  void Run() override;
   // "Save changes?"; only Yes rebuilds includeSet and writes SETUP.CFG. Then the screen
   // is given back.
   void Done();

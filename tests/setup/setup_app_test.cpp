@@ -415,22 +415,57 @@ TEST_F(AreasDialog, TypingInAListFindsANameAndPressesNoButton) {
   Run();
 }
 
-TEST_F(AreasDialog, WithoutFileCfgTheListsAreEmptyAndTheSaveKeepsTheBits) {
+// FILECFG.PRO that cannot be opened (a ProBoard folder without it, or no such folder): a
+// warning names the path looked at (the folder upper-cased, as PROBOARD is read) and why,
+// once, before anything else; the lists are empty and the save keeps the bits.
+struct MissingCase {
+  const char* folder;  // under the ProBoard temp folder
+  const char* why;
+};
+std::ostream& operator<<(std::ostream& out, const MissingCase& c) { return out << c.why; }
+
+class WithoutFileCfg : public AreasDialog, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(WithoutFileCfg, AWarningSaysWhereAndWhyTheListsAreEmptyAndTheSaveKeepsTheBits) {
+  const MissingCase& c = GetParam();
   std::string cfg = setup_test::SampleCfg();
   for (unsigned area : {1u, 77u, 65535u}) setup_test::SetBit(cfg, area);
   here_ = std::make_unique<CurrentDir>(work_.path());
   work_.Write("SETUP.CFG", cfg);
+  std::filesystem::create_directories(pb_ / "empty");
   auto events = std::make_unique<testing_support::EventQueue>();
   queue_ = events.get();
-  std::string proboard = (pb_ / "missing").string();
+  std::string proboard = (pb_ / c.folder).string();
   app_ = std::make_unique<setup::TSetupApp>(std::move(events), paths_, files_,
                                             [proboard](std::string_view) -> std::optional<std::string> { return proboard; });
   app_->Init();
+  std::string path;
+  for (char ch : proboard) path += static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+  path += "\\FILECFG.PRO";
+  q().Call([this, path, c] {
+    const std::string screen = Screen();
+    EXPECT_NE(screen.find(" Warning "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Cannot read the file areas from"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(path), std::string::npos) << path << "\n" << screen;
+    EXPECT_NE(screen.find(std::string("(") + c.why + ")"), std::string::npos) << screen;
+  });
+  q().Key(tui::kbEnter).Call([this] { EXPECT_EQ(Screen().find(" Warning "), std::string::npos); });
   q().Command(setup::cmAreas).Key(tui::kbTab).Key(tui::kbIns).Command(setup::cmIncludeAll);
   ExpectIncluded({}, 0);
   q().Command(setup::cmIncludeNone).Key(tui::kbAltK);
   RunAndExit(true);
   EXPECT_EQ(SavedCfg(), cfg);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WithoutFileCfg,
+                         ::testing::Values(MissingCase{"empty", "the file is not there"},
+                                           MissingCase{"missing", "its folder is not there"}));
+
+TEST(FileCfgProblemText, NamesTheDosErrorOfAnOpenThatFailedOtherwise) {
+  EXPECT_EQ(setup::FileCfgProblemText("C:\\PB\\FILECFG.PRO", 5),
+            "\x03" "Cannot read the file areas from\r\x03" "C:\\PB\\FILECFG.PRO\r\x03(access denied)\r"
+            "\x03No area can be chosen; the areas\r\x03included now stay as they are.");
+  EXPECT_NE(setup::FileCfgProblemText("X", 32).find("(DOS error 32)"), std::string::npos);
 }
 
 }  // namespace
