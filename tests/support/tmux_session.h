@@ -74,6 +74,17 @@ class TmuxSession {
 
   // Keys in tmux's send-keys names ("F10", "M-x", "Tab", "Enter", "IC", "DC").
   void Keys(const std::string& keys) { Tmux("send-keys -t " + std::string(kName) + " " + keys); }
+  // Raw bytes, as a terminal would send them (send-keys -H): escape sequences exactly.
+  void Bytes(const std::string& bytes) {
+    std::string hex;
+    for (unsigned char c : bytes) {
+      static const char digits[] = "0123456789abcdef";
+      hex += ' ';
+      hex += digits[c >> 4];
+      hex += digits[c & 15];
+    }
+    Tmux("send-keys -t " + std::string(kName) + " -H" + hex);
+  }
   // Literal text.
   void Type(const std::string& text) {
     Tmux("send-keys -t " + std::string(kName) + " -l " + ShellQuote(text));
@@ -90,6 +101,44 @@ class TmuxSession {
   std::string Screen() { return Tmux("capture-pane -p -t " + std::string(kName)); }
   // The screen with the SGR sequences of its colours (only where they change).
   std::string ColouredScreen() { return Tmux("capture-pane -p -e -t " + std::string(kName)); }
+  // One cell of the coloured screen: its character (UTF-8) and the SGR state it is drawn
+  // in: colours as SGR numbers (0-7, 8-15 for the bright 90-97 ones, 38;5;n as n, -1 for
+  // the terminal's default), bold and reverse.
+  struct StyledCell {
+    std::string glyph;
+    int fg = -1;
+    int bg = -1;
+    bool bold = false;
+    bool reverse = false;
+  };
+  // The screen read with capture-pane -e, row by row; tmux writes only the changes of
+  // state, which carry over to the next row.
+  std::vector<std::vector<StyledCell>> StyledRows() {
+    const std::string text = ColouredScreen();
+    std::vector<std::vector<StyledCell>> rows(1);
+    StyledCell state;
+    for (std::size_t i = 0; i < text.size();) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c == '\n') {
+        rows.emplace_back();
+        ++i;
+      } else if (c == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
+        std::size_t end = text.find_first_of("ABCDEFGHJKSTfmhlnsu", i + 2);
+        if (end == std::string::npos) break;
+        if (text[end] == 'm') ApplySgr(text.substr(i + 2, end - i - 2), state);
+        i = end + 1;
+      } else {
+        std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        StyledCell cell = state;
+        cell.glyph = text.substr(i, length);
+        rows.back().push_back(cell);
+        i += length;
+      }
+    }
+    rows.resize(static_cast<std::size_t>(rows_));
+    return rows;
+  }
+
   // A tmux format of the pane ("#{alternate_on}"), without its line end.
   std::string Format(const std::string& format) {
     std::string value = Tmux("display -p -t " + std::string(kName) + " " + ShellQuote(format));
@@ -144,6 +193,37 @@ class TmuxSession {
 
  private:
   static constexpr const char* kName = "main";
+
+  static void ApplySgr(const std::string& parameters, StyledCell& state) {
+    std::vector<int> n;
+    std::size_t start = 0;
+    while (start <= parameters.size()) {
+      std::size_t end = parameters.find_first_of(";:", start);
+      if (end == std::string::npos) end = parameters.size();
+      n.push_back(end > start ? std::stoi(parameters.substr(start, end - start)) : 0);
+      start = end + 1;
+    }
+    for (std::size_t i = 0; i < n.size(); ++i) {
+      const int p = n[i];
+      if (p == 0) state = StyledCell{};
+      else if (p == 1) state.bold = true;
+      else if (p == 22) state.bold = false;
+      else if (p == 7) state.reverse = true;
+      else if (p == 27) state.reverse = false;
+      else if (p >= 30 && p <= 37) state.fg = p - 30;
+      else if (p == 39) state.fg = -1;
+      else if (p >= 40 && p <= 47) state.bg = p - 40;
+      else if (p == 49) state.bg = -1;
+      else if (p >= 90 && p <= 97) state.fg = p - 90 + 8;
+      else if (p >= 100 && p <= 107) state.bg = p - 100 + 8;
+      else if ((p == 38 || p == 48) && i + 2 < n.size() && n[i + 1] == 5) {
+        (p == 38 ? state.fg : state.bg) = n[i + 2];
+        i += 2;
+      } else if ((p == 38 || p == 48) && i + 4 < n.size() && n[i + 1] == 2) {
+        i += 4;
+      }
+    }
+  }
 
   std::string Tmux(const std::string& args, bool check = true) {
     int status = 0;
