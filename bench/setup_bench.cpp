@@ -3,7 +3,8 @@
 //   setup_bench [path/to/lorvane-setup]
 //
 // In process (headless, on the tests' event queue): loading and the first drawn screen,
-// then All, None, Ins and Del in the Areas dialog, each timed up to the redrawn screen.
+// then All, None, Ins, Del and typing to find a name in the Areas dialog, each timed up to
+// the redrawn screen.
 // Then the real program in a pseudo-terminal: start to the first screen on the terminal
 // (the status line's "Exit" in its output), and its peak memory.
 #include <pty.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +105,25 @@ void Headless(const std::filesystem::path& dir) {
     }
   });
   start(), q.Key(tui::kbIns), stop("Ins at the front of the include list:");
+  // Typing to find in the left list, in FILECFG.PRO order: the name of the last area, each
+  // key timed up to the redrawn screen, the slowest shown; then Backspace, which finds the
+  // shorter text from the top again, and a first letter that no name has, which reads
+  // every name.
+  const std::string last = app.Areas().AreaNameAt(app.Areas().AreaCount() - 1);
+  double slowest = 0;
+  for (std::size_t i = 0; i < last.size(); ++i) {
+    q.Call([&] { mark = Clock::now(); });
+    q.Text(last.substr(i, 1));
+    q.Call([&] { slowest = std::max(slowest, Ms(Clock::now() - mark)); });
+  }
+  q.Call([&, last] {
+    auto* dialog = dynamic_cast<setup::TAreasDialog*>(app.ModalView());
+    std::printf("%-44s %8.2f ms (%zu keys, found %d of %zu)\n", "Typing a name to find it, slowest key:", slowest,
+                last.size(), dialog->availableBox->Focused() + 1, app.Areas().AreaCount());
+  });
+  start(), q.Key(tui::kbBack), stop("Backspace, found again from the top:");
+  q.Key(tui::kbHome);  // starts afresh
+  start(), q.Text("~"), stop("A first letter no name has (all read):");
   q.Key(tui::kbEsc).Command(tui::cmQuit);
   app.Run();
   std::printf("headless peak memory:                        %8.1f MiB\n", static_cast<double>(PeakKiB(RUSAGE_SELF)) / 1024);
