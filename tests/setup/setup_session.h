@@ -14,9 +14,6 @@
 #ifndef SETUP_BINARY
 #error "SETUP_BINARY must name the Setup program"
 #endif
-#ifndef LSAN_SUPPRESSIONS
-#error "LSAN_SUPPRESSIONS must name the leak suppressions of a sanitizer build"
-#endif
 
 namespace setup_test {
 
@@ -33,10 +30,8 @@ struct Folders {
   std::filesystem::path pb() const { return root.path() / "pb"; }
   std::vector<std::string> Env() const {
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "PROBOARD=" + pb().string(), "HOME=" + root.str()};
-    // A sanitizer build reports at exit; keep its output out of the terminal's way. Full
-    // stacks, so the suppression of a library's own leak can see whose it is.
-    env.push_back("ASAN_OPTIONS=fast_unwind_on_malloc=0:log_path=" + (root / "asan").string());
-    env.push_back(std::string("LSAN_OPTIONS=suppressions=") + LSAN_SUPPRESSIONS);
+    // A sanitizer build reports at exit; keep its output out of the terminal's way.
+    env.push_back("ASAN_OPTIONS=log_path=" + (root / "asan").string());
     return env;
   }
   std::string Cfg() const { return TempDir::Read(work() / "SETUP.CFG"); }
