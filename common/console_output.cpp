@@ -156,9 +156,6 @@ void DrawClosingLine(const ShortString& name, const ShortString& version) {
 
 }  // namespace
 
-void ClosingLine(const ShortString& name, const ShortString& version) {
-  DrawClosingLine(name, version);
-  throw RunEnded{0, ""};
-}
+void ClosingLine(const ShortString& name, const ShortString& version) { DrawClosingLine(name, version); }
 
 }  // namespace common

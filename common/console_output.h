@@ -36,7 +36,8 @@ void WriteColoured(std::uint8_t colour, const ShortString& text);
 [[noreturn]] void FatalError(const ShortString& message, bool withClosingLine);
 void StartBanner(const ShortString& name, const ShortString& version);
 void DrawFrame();
-[[noreturn]] void ClosingLine(const ShortString& name, const ShortString& version);
+// Shows the closing line; the run's normal end, after which the program returns 0.
+void ClosingLine(const ShortString& name, const ShortString& version);
 
 // Seconds of the closing line for an elapsed tick count (signed 32-bit difference).
 std::uint16_t ElapsedSeconds(std::int32_t elapsedTicks);

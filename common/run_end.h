@@ -7,8 +7,10 @@ namespace common {
 // IoCheck failure its error number.
 inline constexpr int kExitFatalError = 1;
 
-// Thrown to end a run; only main turns it into the exit status. report, when not empty,
-// is written to standard output after the console has been given back.
+// Thrown by FatalError and IoCheck to end a run early; the program's top (main, or the
+// generator's RunLister) turns it into the exit status. A normal end returns instead.
+// report, when not empty, is written to standard output after the console has been given
+// back.
 struct RunEnded {
   int exitCode = 0;
   std::string report;

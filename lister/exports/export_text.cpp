@@ -51,7 +51,7 @@ const PieceTable& HtmlTable() {
 }
 
 // Converted in chunks whose worst case fits the output's reserve.
-constexpr std::size_t kChunk = ExportFile::kReserveLimit / 8;
+constexpr std::size_t kChunk = dos::OutputFile::kReserveLimit / 8;
 
 constexpr std::uint64_t kOnes = 0x0101010101010101;
 constexpr std::uint64_t kHighs = 0x8080808080808080;
@@ -74,7 +74,7 @@ bool PlainEight(const char* at) {
 }
 
 template <char... escaped>
-void WriteThrough(ExportFile& out, std::string_view text, const PieceTable& table) {
+void WriteThrough(dos::OutputFile& out, std::string_view text, const PieceTable& table) {
   while (!text.empty()) {
     std::string_view chunk = text.substr(0, kChunk);
     text.remove_prefix(chunk.size());
@@ -101,11 +101,11 @@ void WriteThrough(ExportFile& out, std::string_view text, const PieceTable& tabl
 
 }  // namespace
 
-void WriteJsonText(ExportFile& out, std::string_view cp437) {
+void WriteJsonText(dos::OutputFile& out, std::string_view cp437) {
   WriteThrough<'"', '\\'>(out, cp437, JsonTable());
 }
 
-void WriteHtmlText(ExportFile& out, std::string_view cp437) {
+void WriteHtmlText(dos::OutputFile& out, std::string_view cp437) {
   WriteThrough<'&', '<', '>', '"', '\''>(out, cp437, HtmlTable());
 }
 
@@ -118,12 +118,12 @@ std::string HtmlText(std::string_view cp437) {
   return text;
 }
 
-void WriteInteger(ExportFile& out, std::int64_t value) {
+void WriteInteger(dos::OutputFile& out, std::int64_t value) {
   char* at = out.Reserve(24);
   out.Commit(static_cast<std::size_t>(std::to_chars(at, at + 24, value).ptr - at));
 }
 
-void WriteIsoDate(ExportFile& out, const CalendarDate& date) {
+void WriteIsoDate(dos::OutputFile& out, const CalendarDate& date) {
   char* at = out.Reserve(10);
   unsigned y = date.year;
   at[0] = static_cast<char>('0' + y / 1000 % 10);

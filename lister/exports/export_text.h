@@ -5,24 +5,24 @@
 #include <string>
 #include <string_view>
 
-#include "lister/exports/export_file.h"
+#include "platform/dos/output_file.h"
 #include "lister/lists/new_file_window.h"
 
 namespace lister {
 
 // The text inside a JSON string (without the quotes). No control character can come out:
 // every byte has a printable glyph.
-void WriteJsonText(ExportFile& out, std::string_view cp437);
+void WriteJsonText(dos::OutputFile& out, std::string_view cp437);
 
 // The text as HTML character data or an attribute value: & < > " ' as references.
-void WriteHtmlText(ExportFile& out, std::string_view cp437);
+void WriteHtmlText(dos::OutputFile& out, std::string_view cp437);
 
 // WriteHtmlText into a string, for a text written on many pages.
 std::string HtmlText(std::string_view cp437);
 
-void WriteInteger(ExportFile& out, std::int64_t value);
+void WriteInteger(dos::OutputFile& out, std::int64_t value);
 // "YYYY-MM-DD". Pre: date.valid.
-void WriteIsoDate(ExportFile& out, const CalendarDate& date);
+void WriteIsoDate(dos::OutputFile& out, const CalendarDate& date);
 
 // Leading and trailing blanks cut off.
 std::string_view TrimBlanks(std::string_view text);

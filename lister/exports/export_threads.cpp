@@ -1,10 +1,10 @@
 #include "lister/exports/export_threads.h"
 
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "common/console_output.h"
-#include "lister/exports/export_file.h"
 
 namespace lister {
 namespace {
@@ -119,6 +119,7 @@ void ExportThreads::Add(RunObserver& exporter) {
 
 void ExportThreads::OnRunStart(const RunState& run) {
   for (auto& worker : workers_) worker->exporter->OnRunStart(run);
+  EndRunOnFailure();
   for (auto& worker : workers_) {
     Worker* w = worker.get();
     w->thread = std::thread([this, w] { Work(*w); });
@@ -184,10 +185,22 @@ void ExportThreads::OnRunEnd(const RunState& run) {
   Stop();
   if (failed_) EndRun();
   for (auto& worker : workers_) worker->exporter->OnRunEnd(run);
+  EndRunOnFailure();
 }
 
 void ExportThreads::OnOutputsDone(const RunState& run) {
   for (auto& worker : workers_) worker->exporter->OnOutputsDone(run);
+  EndRunOnFailure();
+}
+
+// Pre: the threads are not running, so every export is this thread's to ask.
+void ExportThreads::EndRunOnFailure() {
+  for (auto& worker : workers_) {
+    if (std::optional<std::string> failure = worker->exporter->Failure()) {
+      Stop();
+      common::FatalError(common::ShortString(*failure), true);
+    }
+  }
 }
 
 void ExportThreads::Hand() {
@@ -231,7 +244,6 @@ void ExportThreads::EndRun() {
 }
 
 void ExportThreads::Work(Worker& worker) {
-  const ThrowExportFailures onThisThread;
   for (;;) {
     std::shared_ptr<const Batch> batch;
     {
@@ -242,11 +254,10 @@ void ExportThreads::Work(Worker& worker) {
       worker.queue.pop_front();
     }
     changed_.notify_all();
-    try {
-      Replay(*batch, *worker.exporter);
-    } catch (const ExportFailed& failed) {
+    Replay(*batch, *worker.exporter);
+    if (std::optional<std::string> failure = worker.exporter->Failure()) {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (!failed_) failure_ = failed.message;
+      if (!failed_) failure_ = std::move(*failure);
       failed_ = true;
       worker.queue.clear();
       changed_.notify_all();

@@ -58,6 +58,7 @@ class ExportThreads final : public RunObserver {
   void Hand();
   void Stop();
   [[noreturn]] void EndRun();
+  void EndRunOnFailure();
   void Work(Worker& worker);
 
   std::vector<std::unique_ptr<Worker>> workers_;

@@ -5,13 +5,14 @@
 #include "lister/exports/export_text.h"
 #include "lister/exports/html_page_names.h"
 #include "lister/exports/html_pages.h"
+#include "lister/lists/output_failure.h"
 
 namespace lister {
 namespace {
 
 constexpr std::string_view kKind = "the web page";
 
-void Link(ExportFile& out, std::string_view href, std::string_view text) {
+void Link(dos::OutputFile& out, std::string_view href, std::string_view text) {
   out.Write("<a href=\"");
   out.Write(href);
   out.Write("\">");
@@ -20,7 +21,7 @@ void Link(ExportFile& out, std::string_view href, std::string_view text) {
 }
 
 // "Area 7: Name", the name escaped.
-void WriteAreaTitle(ExportFile& out, std::uint16_t area, std::string_view name) {
+void WriteAreaTitle(dos::OutputFile& out, std::uint16_t area, std::string_view name) {
   out.Write("Area ");
   WriteInteger(out, area);
   out.Write(": ");
@@ -33,7 +34,7 @@ std::string AreaAnchor(std::uint16_t area) {
   return name.substr(0, name.size() - 5);
 }
 
-void NumberCell(ExportFile& out, std::int64_t value) {
+void NumberCell(dos::OutputFile& out, std::int64_t value) {
   out.Write("<td class=\"num\">");
   WriteInteger(out, value);
   out.Write("</td>");
@@ -48,7 +49,7 @@ HtmlExport::HtmlExport(std::string dir) : dir_(std::move(dir)) {
 
 std::string HtmlExport::PathOf(std::string_view name) const { return dir_ + "/" + std::string(name); }
 
-void HtmlExport::WriteTitle(ExportFile& out, std::string_view title) {
+void HtmlExport::WriteTitle(dos::OutputFile& out, std::string_view title) {
   out.Write(html_pages::kPageStart);
   WriteHtmlText(out, title);
   if (!systemName_.empty()) {
@@ -58,7 +59,7 @@ void HtmlExport::WriteTitle(ExportFile& out, std::string_view title) {
   out.Write(html_pages::kHeadEnd);
 }
 
-void HtmlExport::WriteFooter(ExportFile& out) {
+void HtmlExport::WriteFooter(dos::OutputFile& out) {
   out.Write("<footer>");
   out.Write(generatedBy_);
   out.Write("</footer>\n");
@@ -76,12 +77,12 @@ void HtmlExport::OnRunStart(const RunState& run) {
   generatedBy_ = "Written by " + HtmlText((run.programName + " " + run.programVersion).view()) +
                  " on " + moment + ".";
 
-  ExportFile css;
-  css.Create(PathOf(html_pages::kStylesheetName), kKind);
+  dos::OutputFile css;
+  css.Create(PathOf(html_pages::kStylesheetName));
   css.Write(html_pages::Stylesheet());
-  css.Finish();
+  if (!css.Finish()) failure_ = OutputFailureMessage(css, kKind);
 
-  index_.Create(PathOf(html_pages::kIndexName), kKind);
+  index_.Create(PathOf(html_pages::kIndexName));
   WriteTitle(index_, "File areas");
   index_.Write("<header>\n<h1>");
   index_.Write(homeText_);
@@ -96,7 +97,7 @@ void HtmlExport::OnRunStart(const RunState& run) {
   index_.Write("</b> users</li>\n</ul>\n");
   index_.Write(html_pages::kAreaTableStart);
 
-  newPage_.Create(PathOf(html_pages::kNewFilesName), kKind);
+  newPage_.Create(PathOf(html_pages::kNewFilesName));
   WriteTitle(newPage_, "New files");
   newPage_.Write("<header>\n<p>");
   Link(newPage_, html_pages::kIndexName, homeText_);
@@ -125,7 +126,7 @@ void HtmlExport::OnAreaStart(const ObservedArea& area) {
 }
 
 void HtmlExport::OpenAreaPage() {
-  areaPage_.Create(PathOf(AreaPageName(area_, page_)), kKind);
+  areaPage_.Create(PathOf(AreaPageName(area_, page_)));
   entriesOnPage_ = 0;
   areaPage_.Write(html_pages::kPageStart);
   WriteAreaTitle(areaPage_, area_, areaName_.view());
@@ -184,7 +185,7 @@ void HtmlExport::CloseOpenParts() {
   }
 }
 
-void HtmlExport::WriteRow(ExportFile& out, const ObservedEntry& entry) {
+void HtmlExport::WriteRow(dos::OutputFile& out, const ObservedEntry& entry) {
   out.Write(entry.missing ? "<tr class=\"missing\"><td>" : "<tr><td>");
   WriteHtmlText(out, entry.name);
   // Marked in words, not only by colour; the blank keeps the word apart when read aloud.
@@ -347,12 +348,20 @@ void HtmlExport::OnRunEnd(const RunState& run) {
   WriteFooter(index_);
 
   // The index last: it links to every other page, which is then in place.
-  newPage_.Finish();
-  index_.Finish();
+  // A failed page leaves the index as it was, with the old pages it links to.
+  if (!newPage_.Finish() || !index_.Finish() || Failure()) return;
   std::string failed;
   if (int error = RemoveStaleAreaPages(dir_, written_, failed); error != 0) {
-    ExportFailure("remove", "the old web page", PathOf(failed), error);
+    failure_ = OutputFailureMessage("remove", "the old web page", PathOf(failed), error);
   }
+}
+
+std::optional<std::string> HtmlExport::Failure() const {
+  if (!failure_.empty()) return failure_;
+  for (const dos::OutputFile* file : {&index_, &newPage_, &areaPage_}) {
+    if (file->failed()) return OutputFailureMessage(*file, kKind);
+  }
+  return std::nullopt;
 }
 
 }  // namespace lister

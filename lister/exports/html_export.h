@@ -4,13 +4,14 @@
 // new.html with the files of the new-file window grouped by area. Each page replaces its old
 // version whole; pages of areas or page numbers this run no longer has are removed.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/short_string.h"
-#include "lister/exports/export_file.h"
+#include "platform/dos/output_file.h"
 #include "lister/lists/run_observer.h"
 
 namespace lister {
@@ -28,24 +29,26 @@ class HtmlExport final : public RunObserver {
   void OnContinuation(std::string_view listText, std::uint32_t lineNumber) override;
   void OnAreaEnd(const AreaTotals& totals) override;
   void OnRunEnd(const RunState& run) override;
+  std::optional<std::string> Failure() const override;
 
  private:
   // As in the JSON: text before the first entry of an area, or the rows of the entries.
   enum class AreaPart { kHead, kHeadLines, kEntries };
 
   std::string PathOf(std::string_view name) const;
-  void WriteTitle(ExportFile& out, std::string_view title);  // of the index and new.html
-  void WriteFooter(ExportFile& out);
+  void WriteTitle(dos::OutputFile& out, std::string_view title);  // of the index and new.html
+  void WriteFooter(dos::OutputFile& out);
   void OpenAreaPage();
   void CloseAreaPage(bool hasNext);
   void CloseOpenParts();
-  void WriteRow(ExportFile& out, const ObservedEntry& entry);
+  void WriteRow(dos::OutputFile& out, const ObservedEntry& entry);
   void WriteIndexRow(const AreaTotals& totals);
 
   std::string dir_;
-  ExportFile index_;
-  ExportFile newPage_;
-  ExportFile areaPage_;
+  std::string failure_;  // of the stylesheet, or of removing a stale page
+  dos::OutputFile index_;
+  dos::OutputFile newPage_;
+  dos::OutputFile areaPage_;
   common::ShortString systemName_;
   std::string homeText_;     // the index's heading and the text of the links to it, as HTML
   std::string generatedBy_;  // the footer line of every page

@@ -1,12 +1,13 @@
 #include "lister/exports/json_export.h"
 
 #include "lister/exports/export_text.h"
+#include "lister/lists/output_failure.h"
 
 namespace lister {
 namespace {
 
 // Two digits of a clock figure.
-void Put2(ExportFile& out, unsigned value) {
+void Put2(dos::OutputFile& out, unsigned value) {
   out.Put(static_cast<char>('0' + value / 10 % 10));
   out.Put(static_cast<char>('0' + value % 10));
 }
@@ -20,7 +21,7 @@ void JsonExport::String(std::string_view cp437) {
 }
 
 void JsonExport::OnRunStart(const RunState& run) {
-  out_.Create(path_, "the JSON export");
+  out_.Create(path_);
   const dos::LocalDateTime now = run.clock.Now();
   out_.Write("{\n  \"format\": \"lorvane-file-base\",\n  \"format_version\": 1,\n  \"generator\": ");
   String((run.programName + " " + run.programVersion).view());
@@ -172,7 +173,12 @@ void JsonExport::OnRunEnd(const RunState& run) {
   out_.Write(", \"new_files\": ");
   WriteInteger(out_, newFiles_);
   out_.Write("}\n}\n");
-  out_.Finish();
+  static_cast<void>(out_.Finish());  // a failure is told by Failure
+}
+
+std::optional<std::string> JsonExport::Failure() const {
+  if (!out_.failed()) return std::nullopt;
+  return OutputFailureMessage(out_, "the JSON export");
 }
 
 }  // namespace lister

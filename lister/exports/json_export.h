@@ -3,10 +3,11 @@
 // does not grow with the file base; it replaces the file at the end of the run.
 // docs/json-export.md describes the document.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "lister/exports/export_file.h"
+#include "platform/dos/output_file.h"
 #include "lister/lists/run_observer.h"
 
 namespace lister {
@@ -21,6 +22,7 @@ class JsonExport final : public RunObserver {
   void OnContinuation(std::string_view listText, std::uint32_t lineNumber) override;
   void OnAreaEnd(const AreaTotals& totals) override;
   void OnRunEnd(const RunState& run) override;
+  std::optional<std::string> Failure() const override;
 
  private:
   // Where the document stands inside an area: the lines before its first entry, or the
@@ -31,7 +33,7 @@ class JsonExport final : public RunObserver {
   void CloseAreaPart();
 
   std::string path_;
-  ExportFile out_;
+  dos::OutputFile out_;
   AreaPart part_ = AreaPart::kHead;
   bool firstArea_ = true;
   bool descriptionEmpty_ = true;  // of the last entry

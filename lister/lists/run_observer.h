@@ -7,6 +7,8 @@
 // code page 437 bytes exactly as the listing or the disk gave it; converting it is the
 // observer's job.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "lister/lists/new_file_window.h"
@@ -59,6 +61,11 @@ class RunObserver {
   // After every other output of the run is written (the lists closed, the ANSI screen, the
   // request list), before the closing line: what OnRunEnd started may be finished here.
   virtual void OnOutputsDone(const RunState& run) { (void)run; }
+
+  // The message the run is to end with once an output of this observer has failed. An
+  // observer fails by saying so here, never by ending the run itself, since it may be at
+  // work on a thread of its own; whoever calls it ends the run on the walk's thread.
+  virtual std::optional<std::string> Failure() const { return std::nullopt; }
 };
 
 }  // namespace lister

@@ -9,8 +9,7 @@
 
 #include "common/console_output.h"
 #include "common/text_helpers.h"
-#include "lister/exports/export_file.h"
-#include "lister/report/report_file.h"
+#include "lister/lists/output_failure.h"
 #include "lister/report/report_text.h"
 #include "platform/dos/dos_error.h"
 
@@ -57,20 +56,23 @@ FileBaseReport::~FileBaseReport() {
   if (finisher_.joinable()) finisher_.join();
 }
 
-void FileBaseReport::Fail(int err, const char* step) const {
-  ExportFailure(step, "the report", reportPath_, err);
+namespace {
+// What the check gathers waits in TMPDIR, not beside the report: a failure there names it.
+constexpr std::string_view kSpoolKind = "a temporary file for the report in TMPDIR";
+}  // namespace
+
+void FileBaseReport::FailSpool(int err, const char* step) const {
+  common::FatalError(common::ShortString(OutputFailureMessage(step, kSpoolKind, spoolFolder_, err)), true);
 }
 
 void FileBaseReport::Spool(TempSpool& spool, const std::string& text) {
-  if (!spool.Append(text)) Fail(spool.error());
+  if (!spool.Append(text)) FailSpool(spool.error());
 }
 
 void FileBaseReport::OnRunStart(const RunState& run) {
   paths_ = &run.paths;
   // Without room for what the check gathers the run stops before it writes anything.
-  auto cannotSpool = [this](int err) {
-    ExportFailure("create", "a temporary file for the report in", spoolFolder_, err);
-  };
+  auto cannotSpool = [this](int err) { FailSpool(err, "create"); };
   if (!missing_.Create(spoolFolder_)) cannotSpool(missing_.error());
   if (!notListed_.Create(spoolFolder_)) cannotSpool(notListed_.error());
   if (!check_->repeated.Create(spoolFolder_)) cannotSpool(check_->repeated.error());
@@ -226,22 +228,23 @@ void FileBaseReport::OnAreaEnd(const AreaTotals& totals) {
 
 void FileBaseReport::OnRunEnd(const RunState& run) {
   worker_->Finish();
-  if (check_->error != 0) Fail(check_->error);
+  if (check_->error != 0) FailSpool(check_->error);
   counts_.repeatedEntries = check_->repeatedEntries;
   counts_.repeatedNames = static_cast<std::int64_t>(check_->names.RepeatedCount());
   head_ = Head(run);
-  if (!report_.Open(reportPath_)) Fail(report_.error(), report_.failedStep());
+  report_.Create(reportPath_);
+  if (report_.failed()) common::FatalError(common::ShortString(OutputFailureMessage(report_, "the report")), true);
   finisher_ = std::thread([this] { composed_ = Compose(); });
 }
 
 void FileBaseReport::OnOutputsDone(const RunState& run) {
   (void)run;
   finisher_.join();
-  if (!composed_ || !report_.Commit()) {
+  if (composed_ && !report_.Finish()) composeFailure_ = OutputFailureMessage(report_, "the report");
+  if (!composeFailure_.empty()) {
     // No half report stays behind, whatever becomes of this object.
-    const int err = composed_ ? report_.error() : composeError_;
     report_.Abandon();
-    Fail(err, report_.failedStep());
+    common::FatalError(common::ShortString(composeFailure_), true);
   }
 }
 
@@ -281,24 +284,29 @@ std::string FileBaseReport::Head(const RunState& run) const {
 bool FileBaseReport::Compose() {
   DuplicateNames& names = check_->names;
   DuplicateEntries& repeated = check_->repeated;
-  auto write = [this](std::string_view text) { return report_.Write(text); };
+  auto write = [this](std::string_view text) {
+    report_.Write(text);
+    return !report_.failed();
+  };
+  // The report's own failure, or else the spool's that `err` is.
   auto failed = [this](int err) {
-    composeError_ = err;
+    composeFailure_ = report_.failed() ? OutputFailureMessage(report_, "the report")
+                                       : OutputFailureMessage("read", kSpoolKind, spoolFolder_, err);
     return false;
   };
-  if (!write(head_)) return failed(report_.error());
+  if (!write(head_)) return failed(0);
 
   if (counts_.missing > 0) {
     std::string title;
     AppendSectionTitle(title, "Missing files");
-    if (!write(title)) return failed(report_.error());
-    if (!missing_.ForEachPiece(write)) return failed(report_.error() != 0 ? report_.error() : missing_.error());
+    if (!write(title)) return failed(0);
+    if (!missing_.ForEachPiece(write)) return failed(missing_.error());
   }
   if (counts_.notListed > 0 || counts_.foldersNotFound > 0) {
     std::string title;
     AppendSectionTitle(title, "Files not listed");
-    if (!write(title)) return failed(report_.error());
-    if (!notListed_.ForEachPiece(write)) return failed(report_.error() != 0 ? report_.error() : notListed_.error());
+    if (!write(title)) return failed(0);
+    if (!notListed_.ForEachPiece(write)) return failed(notListed_.error());
   }
   if (counts_.repeatedNames > 0) {
     std::string text;
@@ -318,7 +326,7 @@ bool FileBaseReport::Compose() {
     std::string_view heading;
     bool first = true;
     std::vector<std::string> prefixes(areaNames_.size());
-    if (!write(text)) return failed(report_.error());
+    if (!write(text)) return failed(0);
     text.clear();
     // A million lines: put down in a buffer of their own without a check per piece. A line
     // holds at most a heading (3 * 255 bytes of a UTF-8 name), a prefix, two numbers and a
@@ -371,8 +379,8 @@ bool FileBaseReport::Compose() {
       }
       return true;
     });
-    if (!ok) return failed(report_.error() != 0 ? report_.error() : repeated.error());
-    if (!write({out.get(), static_cast<std::size_t>(at - out.get())})) return failed(report_.error());
+    if (!ok) return failed(repeated.error());
+    if (!write({out.get(), static_cast<std::size_t>(at - out.get())})) return failed(0);
   }
   return true;
 }

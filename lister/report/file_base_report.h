@@ -13,9 +13,9 @@
 #include "lister/report/batch_worker.h"
 #include "lister/report/duplicate_entries.h"
 #include "lister/report/duplicate_names.h"
-#include "lister/report/report_file.h"
 #include "lister/lists/run_observer.h"
 #include "lister/report/temp_spool.h"
+#include "platform/dos/output_file.h"
 
 namespace lister {
 
@@ -47,12 +47,12 @@ class FileBaseReport : public RunObserver {
   void OnOutputsDone(const RunState& run) override;
 
  private:
-  [[noreturn]] void Fail(int err, const char* step = "write") const;
+  [[noreturn]] void FailSpool(int err, const char* step = "write") const;
   void Spool(TempSpool& spool, const std::string& text);
   std::string AreaHeading(std::string_view path) const;
   std::string Head(const RunState& run) const;
-  // On the finisher thread: the whole text of the report into report_; false with errno
-  // in composeError_.
+  // On the finisher thread: the whole text of the report into report_; false with the
+  // message the run is to end with in composeFailure_.
   bool Compose();
   // On the worker: the entries of one batch into the duplicate check.
   void CheckNames(std::string_view batch);
@@ -95,11 +95,11 @@ class FileBaseReport : public RunObserver {
   ReportCounts counts_;
   std::string line_;
 
-  ReportFile report_;
+  dos::OutputFile report_;
   std::string head_;
   std::thread finisher_;
   bool composed_ = false;
-  int composeError_ = 0;
+  std::string composeFailure_;
 };
 
 }  // namespace lister

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "platform/dos/interrupt_cleanup.h"
-#include "platform/dos/replacing_output.h"
 
 namespace lister {
 namespace {
@@ -27,7 +26,6 @@ void WriteAll(int fd, const char* bytes, std::size_t count) {
 }
 
 extern "C" void EndOnSignal(int signal) {
-  dos::RemovePendingTemporaries();
   dos::RemoveRegisteredFiles();
   WriteAll(STDOUT_FILENO, restoreBytes, restoreLength);
   WriteAll(STDERR_FILENO, lineBytes, lineLength);

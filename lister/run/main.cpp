@@ -5,7 +5,6 @@
 #include <string>
 
 #include "common/console_output.h"
-#include "common/run_end.h"
 #include "lister/run/command_line.h"
 #include "lister/exports/export_threads.h"
 #include "lister/report/file_base_report.h"
@@ -42,7 +41,8 @@ int main(int argc, char** argv) {
   console::TextConsole screen(renderer.get());
   dos::Clock clock;
 
-  common::RunEnded end;
+  int exitCode = 0;
+  std::string runtimeError;
   {
     dos::PathResolver paths(dos::SystemEnv);
     lister::RunState run(paths, clock, dos::SystemEnv);
@@ -72,18 +72,13 @@ int main(int argc, char** argv) {
     context.programName = run.programName;
     context.programVersion = run.programVersion;
     common::ConsoleScope scope(context);
-    try {
-      lister::RunLister(run);
-    } catch (const common::RunEnded& ended) {
-      end = ended;
-    }
+    exitCode = lister::RunLister(run, runtimeError);
     screen.Finish();
-    // Leaving this block destroys the list outputs, which hands their buffered text to the
-    // files; an output whose own write failed keeps what the disk took and gets no more.
+    // Leaving this block drops every output a failed run did not finish: the old files stay.
   }
-  if (!end.report.empty()) {
-    out.Write(end.report);
+  if (!runtimeError.empty()) {
+    out.Write(runtimeError);
     out.Flush();
   }
-  return end.exitCode;
+  return exitCode;
 }

@@ -1,6 +1,7 @@
 #include "lister/run/run_driver.h"
 
 #include "common/console_output.h"
+#include "common/run_end.h"
 #include "lister/lists/ansi_statistics.h"
 #include "lister/lists/area_walk.h"
 #include "lister/lists/close_lists.h"
@@ -12,7 +13,9 @@
 
 namespace lister {
 
-void RunLister(RunState& run) {
+namespace {
+
+void RunSteps(RunState& run) {
   common::StartBanner(run.programName, run.programVersion);
   common::DrawFrame();
   LoadSettings(run);
@@ -27,6 +30,18 @@ void RunLister(RunState& run) {
   WriteRequestList(run);
   if (run.observer != nullptr) run.observer->OnOutputsDone(run);
   common::ClosingLine(run.programName, run.programVersion);
+}
+
+}  // namespace
+
+int RunLister(RunState& run, std::string& report) {
+  try {
+    RunSteps(run);
+  } catch (const common::RunEnded& ended) {
+    report = ended.report;
+    return ended.exitCode;
+  }
+  return 0;
 }
 
 }  // namespace lister

@@ -1,18 +1,31 @@
 #include "platform/dos/interrupt_cleanup.h"
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <csignal>
+#include <cstring>
 
 namespace dos {
 namespace {
 
-// A run holds a few export files open at once (a page, the index, the new files, the JSON).
-constexpr int kSlots = 16;
-std::array<std::atomic<const char*>, kSlots> gPaths{};
+// A run holds a few outputs open at once: the lists, a web page, the index, the new files,
+// the JSON, the report.
+constexpr int kSlots = 32;
+enum State : int { kFree, kFilling, kUsed };
+
+// Plain bytes a signal handler may read at any moment: the path is copied in before the
+// slot is marked used, and the mark is cleared before the slot is filled again.
+struct Slot {
+  std::atomic<int> state{kFree};
+  char path[PATH_MAX] = {};
+};
+std::array<Slot, kSlots> gSlots;
 std::atomic<bool> gInstalled{false};
+
+static_assert(std::atomic<int>::is_always_lock_free, "read by a signal handler");
 
 extern "C" void RemoveAndRaise(int signal) {
   RemoveRegisteredFiles();
@@ -25,7 +38,7 @@ void InstallHandlers() {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction old {};
     ::sigaction(signal, nullptr, &old);
-    // A signal the caller chose to ignore (nohup) stays ignored, and one that the run
+    // A signal the caller chose to ignore (nohup) stays ignored, and one that the program
     // handles already ends through its handler, which removes these files too.
     if (old.sa_handler != SIG_DFL) continue;
     struct sigaction action {};
@@ -39,22 +52,28 @@ void InstallHandlers() {
 }  // namespace
 
 int RegisterInterruptCleanup(const char* path) {
+  std::size_t length = std::strlen(path);
+  if (length >= PATH_MAX) return -1;
   InstallHandlers();
   for (int i = 0; i < kSlots; ++i) {
-    const char* expected = nullptr;
-    if (gPaths[static_cast<std::size_t>(i)].compare_exchange_strong(expected, path)) return i;
+    Slot& slot = gSlots[static_cast<std::size_t>(i)];
+    int expected = kFree;
+    if (!slot.state.compare_exchange_strong(expected, kFilling)) continue;
+    std::memcpy(slot.path, path, length + 1);
+    slot.state.store(kUsed);
+    return i;
   }
   return -1;
 }
 
 void RemoveRegisteredFiles() {
-  for (std::atomic<const char*>& slot : gPaths) {
-    if (const char* path = slot.load()) ::unlink(path);
+  for (Slot& slot : gSlots) {
+    if (slot.state.load() == kUsed) ::unlink(slot.path);
   }
 }
 
 void ReleaseInterruptCleanup(int slot) {
-  if (slot >= 0 && slot < kSlots) gPaths[static_cast<std::size_t>(slot)].store(nullptr);
+  if (slot >= 0 && slot < kSlots) gSlots[static_cast<std::size_t>(slot)].state.store(kFree);
 }
 
 }  // namespace dos

@@ -1,7 +1,7 @@
 #include "platform/dos/replacing_output.h"
 
 #include <fcntl.h>
-#include <limits.h>
+#include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,37 +10,18 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/interrupt_cleanup.h"
+#include "platform/dos/posix_io.h"
 #include "platform/dos/system_calls.h"
 
 namespace dos {
 namespace {
-
-// The temporary files a signal handler must remove: plain bytes it may read at any moment.
-struct PendingSlot {
-  volatile sig_atomic_t used = 0;
-  char path[PATH_MAX] = {};
-};
-constexpr int kPendingSlots = 16;
-PendingSlot pending[kPendingSlots];
-
-int Register(const std::string& path) {
-  if (path.size() >= PATH_MAX) return -1;
-  for (int i = 0; i < kPendingSlots; ++i) {
-    if (pending[i].used) continue;
-    std::memcpy(pending[i].path, path.c_str(), path.size() + 1);
-    pending[i].used = 1;
-    return i;
-  }
-  return -1;  // more outputs than slots: only a signal's clean-up misses this one
-}
-
-void Unregister(int slot) {
-  if (slot >= 0) pending[slot].used = 0;
-}
 
 std::string FolderOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -139,132 +120,337 @@ bool ReplacementKeepsIdentity(int oldFd, int fd, const struct stat& old) {
   return Sys().Fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-int OpenDirect(PathResolver& paths, std::string_view dosPath, int& fd) {
-  if (int err = paths.OpenForCreate(dosPath, O_WRONLY | O_NONBLOCK | O_NOCTTY, fd)) return err;
-  struct stat st {};
-  if (Sys().Fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
-    Sys().Close(fd);
-    fd = -1;
-    return kAccessDenied;
+// ".NAME.PID-N.partial", the name of TemporaryNameFor, or ".NAME.PID-N.tmp", which the web
+// pages, the JSON and the report were written under before: the process it names.
+bool IsTemporaryName(std::string_view name, pid_t& pid) {
+  if (name.size() < 2 || name[0] != '.') return false;
+  if (name.ends_with(".partial")) {
+    name.remove_suffix(8);
+  } else if (name.ends_with(".tmp")) {
+    name.remove_suffix(4);
+  } else {
+    return false;
   }
-  // A terminal or another device may then block as a writer expects it to.
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return kOk;
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot < 2) return false;  // a name before the number
+  std::string_view number = name.substr(dot + 1);
+  std::size_t dash = number.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == number.size() || dash > 9) return false;
+  auto digits = [](std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(number.substr(0, dash)) || !digits(number.substr(dash + 1))) return false;
+  long value = 0;
+  for (char c : number.substr(0, dash)) value = value * 10 + (c - '0');
+  pid = static_cast<pid_t>(value);
+  return pid > 0;
+}
+
+// Folders cleared by this process: their identity and the path they were reached by, since
+// a folder removed and made again (a test's) may get the old inode.
+struct SweptFolder {
+  dev_t dev;
+  ino_t ino;
+  std::string path;
+};
+std::mutex gSweptMutex;
+std::vector<SweptFolder> gSwept;
+
+// Removes the temporaries of processes that no longer exist, which only a SIGKILL (or a
+// crash) leaves; a live process's, or another user's, stay. A process id taken again since
+// keeps its leftover until a later run.
+void SweepLeftovers(const std::string& folder) {
+  struct stat st {};
+  if (Sys().Stat(folder.c_str(), &st) != 0) return;
+  {
+    std::lock_guard<std::mutex> lock(gSweptMutex);
+    for (const SweptFolder& done : gSwept) {
+      if (done.dev == st.st_dev && done.ino == st.st_ino && done.path == folder) return;
+    }
+    gSwept.push_back({st.st_dev, st.st_ino, folder});
+  }
+  DIR* dir = Sys().OpenDir(folder.c_str());
+  if (dir == nullptr) return;
+  const pid_t self = ::getpid();
+  const uid_t user = ::geteuid();
+  while (dirent* entry = Sys().ReadDir(dir)) {
+    pid_t pid = 0;
+    if (!IsTemporaryName(entry->d_name, pid) || pid == self) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::string path = folder + "/" + entry->d_name;
+    struct stat leftover {};
+    if (Sys().Lstat(path.c_str(), &leftover) != 0 || !S_ISREG(leftover.st_mode) || leftover.st_uid != user) {
+      continue;
+    }
+    Sys().Unlink(path.c_str());
+  }
+  Sys().CloseDir(dir);
+}
+
+// An unnamed file for text that is copied into the old file at the end: in the old file's
+// folder, on the same disk, or in TMPDIR where that folder takes no new file. -1 if neither.
+int OpenSpool(const std::string& target) {
+  int fd = Sys().Open(FolderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  fd = Sys().Open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  // A file system without unnamed files: a named one, unlinked at once.
+  std::string name = folder + "/.lorvane-spool-XXXXXX";
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(name.c_str());
+  return fd;
+}
+
+// Empties `to` and copies all of `from` into it; `to` is left at its end.
+int CopyWhole(int from, int to) {
+  if (Sys().Ftruncate(to, 0) != 0 || ::lseek(to, 0, SEEK_SET) != 0) return DosErrorFromErrno(errno);
+  constexpr std::size_t kChunk = 1 << 18;
+  std::unique_ptr<char[]> buffer(new char[kChunk]);
+  for (off_t at = 0;;) {
+    ssize_t got = Sys().Pread(from, buffer.get(), kChunk, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return posix_io::ReadError(errno);
+    if (got == 0) return kOk;
+    if (int err = posix_io::WriteAll(to, buffer.get(), static_cast<std::size_t>(got))) return err;
+    at += got;
+  }
 }
 
 }  // namespace
 
-std::string TemporaryNameFor(std::string_view hostPath) {
+std::string TemporaryNameFor(std::string_view hostPath, int attempt) {
   std::size_t slash = hostPath.rfind('/');
   std::string_view folder = slash == std::string_view::npos ? "" : hostPath.substr(0, slash + 1);
   std::string_view name = slash == std::string_view::npos ? hostPath : hostPath.substr(slash + 1);
   std::string out(folder);
   out += '.';
   out += name;
+  out += '.';
+  out += std::to_string(::getpid());
+  out += '-';
+  out += std::to_string(attempt);
   out += ".partial";
   return out;
 }
 
-void RemovePendingTemporaries() {
-  for (PendingSlot& slot : pending) {
-    if (slot.used) ::unlink(slot.path);
-  }
+ReplacingOutput::~ReplacingOutput() { Discard(); }
+
+int ReplacingOutput::Fail(int err) {
+  cause_ = err;
+  return DosErrorFromErrno(err);
 }
 
-// A destructor has no one to tell of a failure; owners that care call Commit themselves.
-ReplacingOutput::~ReplacingOutput() { static_cast<void>(Commit()); }
+void ReplacingOutput::Reset() {
+  ReleaseInterruptCleanup(slot_);
+  slot_ = -1;
+  mode_ = Mode::kNone;
+  replacesOld_ = false;
+  temporary_.clear();
+  target_.clear();
+  inPlace_ = -1;
+  spool_ = -1;
+}
 
-int ReplacingOutput::Open(PathResolver& paths, std::string_view dosPath, Durability durability,
-                          int& fd) {
+int ReplacingOutput::Open(PathResolver& paths, std::string_view dosPath, Durability durability, int& fd) {
   fd = -1;
   Discard();
   std::string host;
-  if (int err = paths.ResolveForCreate(dosPath, host)) return err;
+  if (int err = paths.ResolveForCreate(dosPath, host)) {
+    cause_ = err == kPathNotFound ? ENOENT : EINVAL;
+    return err;
+  }
+  return OpenResolved(&paths, dosPath, host, durability, fd);
+}
 
+int ReplacingOutput::Open(const std::string& hostPath, Durability durability, int& fd) {
+  fd = -1;
+  Discard();
+  return OpenResolved(nullptr, {}, hostPath, durability, fd);
+}
+
+int ReplacingOutput::OpenDirect(PathResolver* paths, std::string_view dosPath, const std::string& host,
+                                bool created, int& fd) {
+  if (paths != nullptr) {
+    errno = 0;
+    if (int err = paths->OpenForCreate(dosPath, O_WRONLY | O_NONBLOCK | O_NOCTTY, fd)) {
+      cause_ = errno != 0 ? errno : EIO;
+      return err;
+    }
+  } else {
+    fd = Sys().Open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      int err = errno;
+      cause_ = err;
+      return err == ENOENT ? kPathNotFound : DosErrorFromErrno(err);
+    }
+  }
+  struct stat st {};
+  if (Sys().Fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+    Sys().Close(fd);
+    fd = -1;
+    cause_ = EACCES;
+    return kAccessDenied;
+  }
+  // A terminal or another device may then block as a writer expects it to.
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (created && S_ISREG(st.st_mode)) {
+    mode_ = Mode::kCreated;
+    target_ = host;
+  }
+  return kOk;
+}
+
+int ReplacingOutput::OpenResolved(PathResolver* paths, std::string_view dosPath, const std::string& host,
+                                  Durability durability, int& fd) {
   struct stat old {};
   bool exists = Sys().Stat(host.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return OpenDirect(paths, dosPath, fd);
+  if (!exists && errno != ENOENT) return OpenDirect(paths, dosPath, host, false, fd);
   std::string target = host;
   if (exists) {
-    if (S_ISFIFO(old.st_mode) || S_ISSOCK(old.st_mode)) return kAccessDenied;
-    if (!S_ISREG(old.st_mode)) return OpenDirect(paths, dosPath, fd);
+    if (S_ISFIFO(old.st_mode) || S_ISSOCK(old.st_mode)) return Fail(EACCES);
+    if (!S_ISREG(old.st_mode)) return OpenDirect(paths, dosPath, host, false, fd);
     struct stat link {};
     if (Sys().Lstat(host.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
       char* real = ::realpath(host.c_str(), nullptr);
-      if (real == nullptr) return OpenDirect(paths, dosPath, fd);
+      if (real == nullptr) return OpenDirect(paths, dosPath, host, false, fd);
       target = real;
       std::free(real);
     }
   } else {
     struct stat link {};
     // A dangling link: the rewrite creates its target, and so does the direct open.
-    if (Sys().Lstat(host.c_str(), &link) == 0) return OpenDirect(paths, dosPath, fd);
+    if (Sys().Lstat(host.c_str(), &link) == 0) return OpenDirect(paths, dosPath, host, false, fd);
   }
+  SweepLeftovers(FolderOf(target));
 
   // The old file must take writing by this user, or the rewrite would have failed.
   int inPlace = -1;
   if (exists) {
     inPlace = Sys().Open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-    if (inPlace < 0) return DosErrorFromErrno(errno);
+    if (inPlace < 0) return Fail(errno);
   }
 
-  std::string temporary = TemporaryNameFor(target);
-  // A leftover of a killed run, or a link planted under the name, goes rather than being
-  // written through.
-  Sys().Unlink(temporary.c_str());
-  int made = Sys().Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        exists ? 0600 : 0666);
+  std::size_t slash = target.rfind('/');
+  // The one name an older version wrote a list under, the same for every run.
+  std::string fixedName = (slash == std::string::npos ? "" : target.substr(0, slash + 1)) + "." +
+                          (slash == std::string::npos ? target : target.substr(slash + 1)) + ".partial";
+  Sys().Unlink(fixedName.c_str());
+  std::string temporary;
+  int made = -1;
+  // Exclusive: a name planted in a shared folder (a link, a file) is never written through.
+  for (int attempt = 0; attempt < 100 && made < 0; ++attempt) {
+    temporary = TemporaryNameFor(target, attempt);
+    // The name is this process's: whatever stands there (a link planted under it) goes.
+    Sys().Unlink(temporary.c_str());
+    made = Sys().Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      exists ? 0600 : 0666);
+    if (made < 0 && errno != EEXIST) break;
+  }
   if (made >= 0 && exists && !ReplacementKeepsIdentity(inPlace, made, old)) {
     Sys().Close(made);
     Sys().Unlink(temporary.c_str());
     made = -1;
   }
   if (made < 0) {
-    if (!exists) return OpenDirect(paths, dosPath, fd);  // fails as the plain create fails
+    if (!exists) return OpenDirect(paths, dosPath, host, true, fd);  // fails as the plain create fails
+    durability_ = durability;
+    int spool = OpenSpool(target);
+    int writer = spool >= 0 ? ::dup(spool) : -1;
+    if (writer >= 0) {
+      // Written in place, at the end: the old file keeps its inode, names and rights.
+      fcntl(writer, F_SETFD, FD_CLOEXEC);
+      mode_ = Mode::kCopyBack;
+      inPlace_ = inPlace;
+      spool_ = spool;
+      paths_ = paths;
+      fd = writer;
+      return kOk;
+    }
+    if (spool >= 0) Sys().Close(spool);
+    // Nowhere to wait: the rewrite in place at once, as a plain create would do it.
     if (Sys().Ftruncate(inPlace, 0) != 0) {
-      int err = DosErrorFromErrno(errno);
+      int err = errno;
       Sys().Close(inPlace);
-      return err;
+      return Fail(err);
     }
     fd = inPlace;
     return kOk;
   }
   if (inPlace >= 0) Sys().Close(inPlace);
-  paths_ = &paths;
+  paths_ = paths;
+  mode_ = Mode::kRename;
+  replacesOld_ = exists;
   temporary_ = std::move(temporary);
   target_ = std::move(target);
   durability_ = durability;
-  replacesOld_ = exists;
-  slot_ = Register(temporary_);
+  slot_ = RegisterInterruptCleanup(temporary_.c_str());
   fd = made;
   return kOk;
 }
 
-int ReplacingOutput::Commit() {
-  if (temporary_.empty()) return kOk;
-  int err = kOk;
-  if (Sys().Rename(temporary_.c_str(), target_.c_str()) != 0) {
-    err = DosErrorFromErrno(errno);
-    Sys().Unlink(temporary_.c_str());
-  } else {
-    paths_->NoteCreated(target_);
-    if (durability_ == Durability::kSynced) SyncFolder(target_);
+int ReplacingOutput::CopyBack() {
+  int err = CopyWhole(spool_, inPlace_);
+  if (err != kOk) cause_ = errno;
+  if (err == kOk && durability_ == Durability::kSynced && Sys().Fsync(inPlace_) != 0) err = Fail(errno);
+  int closed = posix_io::CloseFd(inPlace_);
+  if (err == kOk && closed != kOk) {
+    cause_ = errno;
+    err = closed;
   }
-  Unregister(slot_);
-  slot_ = -1;
-  temporary_.clear();
-  target_.clear();
+  Sys().Close(spool_);
   return err;
 }
 
+int ReplacingOutput::Commit() {
+  int err = kOk;
+  if (mode_ == Mode::kRename) {
+    if (Sys().Rename(temporary_.c_str(), target_.c_str()) != 0) {
+      err = Fail(errno);
+      Sys().Unlink(temporary_.c_str());
+    } else {
+      if (paths_ != nullptr) paths_->NoteCreated(target_);
+      if (durability_ == Durability::kSynced) SyncFolder(target_);
+    }
+  } else if (mode_ == Mode::kCopyBack) {
+    err = CopyBack();
+  }
+  Reset();
+  return err;
+}
+
+int ReplacingOutput::TakeOldFilesRoom(int& fd) {
+  if (mode_ != Mode::kCopyBack) return Commit();
+  int err = CopyWhole(spool_, inPlace_);
+  if (err != kOk) {
+    cause_ = errno;
+    return err;
+  }
+  Sys().Close(fd);
+  Sys().Close(spool_);
+  fd = inPlace_;
+  Reset();
+  return kOk;
+}
+
 void ReplacingOutput::Discard() {
-  if (temporary_.empty()) return;
-  Sys().Unlink(temporary_.c_str());
-  Unregister(slot_);
-  slot_ = -1;
-  temporary_.clear();
-  target_.clear();
+  switch (mode_) {
+    case Mode::kNone:
+      break;
+    case Mode::kCreated:
+      Sys().Unlink(target_.c_str());
+      break;
+    case Mode::kRename:
+      Sys().Unlink(temporary_.c_str());
+      break;
+    case Mode::kCopyBack:
+      Sys().Close(spool_);
+      Sys().Close(inPlace_);
+      break;
+  }
+  Reset();
 }
 
 }  // namespace dos

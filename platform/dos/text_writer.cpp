@@ -18,12 +18,9 @@ constexpr std::size_t kCutWindow = 128;
 constexpr char kCtrlZ = 26;
 }  // namespace
 
+// A file not closed is not finished: the old one stays (see ReplacingOutput).
 TextWriter::~TextWriter() {
-  if (fd_ < 0) return;
-  // A destructor has no one to tell of a failure; owners that care call Close themselves.
-  if (!failed_) static_cast<void>(Flush());
-  Sys().Close(fd_);
-  static_cast<void>(output_.Commit());
+  if (fd_ >= 0) Sys().Close(fd_);
 }
 
 int TextWriter::Create(PathResolver& paths, std::string_view dosPath) {
@@ -139,7 +136,7 @@ int TextWriter::WriteRestInTheOldFilesRoom() {
   off_t written = ::lseek(fd_, 0, SEEK_CUR);
   if (written < 0 || static_cast<std::size_t>(written) < flushed_) return kDiskWriteError;
   std::size_t done = static_cast<std::size_t>(written) - flushed_;
-  if (done > used_ || output_.Commit() != kOk) return kDiskWriteError;
+  if (done > used_ || output_.TakeOldFilesRoom(fd_) != kOk) return kDiskWriteError;
   return posix_io::WriteAll(fd_, buffer_.get() + done, used_ - done);
 }
 
@@ -151,9 +148,12 @@ int TextWriter::Close() {
   buffer_.reset();
   block_ = used_ = flushed_ = 0;
   int closeErr = posix_io::CloseFd(fd);
-  int commitErr = output_.Commit();
-  if (err != kOk) return err;
-  return closeErr != kOk ? closeErr : commitErr;
+  // A list whose text did not all reach the disk is not put in place of the old one.
+  if (err != kOk || closeErr != kOk) {
+    output_.Discard();
+    return err != kOk ? err : closeErr;
+  }
+  return output_.Commit();
 }
 
 }  // namespace dos

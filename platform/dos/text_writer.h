@@ -19,8 +19,8 @@ class TextWriter {
   static constexpr std::size_t kLargeBlockSize = 64 * 1024;
 
   TextWriter() = default;
-  // Flushes what was written, unless a write of this file failed: what the disk took stays;
-  // a created file then takes the place of the old one, as at Close.
+  // A created file that was not closed is dropped and the old one stays, as a run that
+  // fails before its end must not put half a list in place of the last whole one.
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -67,7 +67,9 @@ class TextWriter {
     return used_ > block_ ? FlushFullBlock() : kOk;
   }
   [[nodiscard]] int Flush();
-  [[nodiscard]] int Close();  // flushes, closes, puts a created file in place
+  // Flushes, closes, puts a created file in place; after a failed write the created file
+  // is dropped instead and the old one stays.
+  [[nodiscard]] int Close();
 
  private:
   void Open(int fd);

@@ -207,9 +207,7 @@ TEST_P(ClosingLineTest, CountsWholeSecondsOfPcTicks) {
   common::DrawFrame();
   clock.ticks = 1000 + c.ticks;
 
-  common::RunEnded end = Ending([&] { common::ClosingLine(kName, kVersion); });
-  EXPECT_EQ(end.exitCode, 0);
-  EXPECT_EQ(end.report, "");
+  common::ClosingLine(kName, kVersion);  // the normal end returns
 
   const std::string front = "Thank you for using ";
   const std::string head = "Lorvane v0.9\xE2";

@@ -374,6 +374,9 @@ TEST(Exports, AnExportThatCannotBeWrittenEndsTheRunLikeAList) {
     Board b;
     MakeBoard(b);
     b.Write("work/plain.txt", "a file");
+    // A failed run costs no list: last night's stay as they were.
+    b.Write("work/ALLFILES.TXT", "last night's Allfiles list\r\n");
+    b.Write("work/NEWFILES.TXT", "last night's Newfiles list\r\n");
     const auto result = b.Run(kWhen, c.args);
     EXPECT_EQ(result.exitCode, listResult.exitCode);
     EXPECT_NE(result.out.find("ERROR : Cannot create"), std::string::npos) << result.out;
@@ -381,7 +384,9 @@ TEST(Exports, AnExportThatCannotBeWrittenEndsTheRunLikeAList) {
     EXPECT_FALSE(std::filesystem::exists(b.Path("work/base.json")));
     EXPECT_FALSE(std::filesystem::exists(b.Path("work/web/index.html")));
     ExpectNoTemporaryFiles(b, c.tempDir);
-    EXPECT_TRUE(std::filesystem::exists(b.Path("work/ALLFILES.TXT")));
+    ExpectNoTemporaryFiles(b, "work");
+    EXPECT_EQ(b.Read("work/ALLFILES.TXT"), "last night's Allfiles list\r\n");
+    EXPECT_EQ(b.Read("work/NEWFILES.TXT"), "last night's Newfiles list\r\n");
   }
 
   // A run that another error ends in the middle of the walk: no index, no JSON, no temporary

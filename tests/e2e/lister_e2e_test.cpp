@@ -380,7 +380,9 @@ TEST_F(TwoRuns, EachRunAppendsItsHeaderAndTheWindowCrossesTheYearEnd) {
 
 // ---- A footer file that cannot be opened ------------------------------------------------------
 
-TEST(FooterFailure, EndsAfterTheStatisticsBoxAndWritesNothingMore) {
+// The run fails after the walk: the lists it had not closed keep what they held before it,
+// and the outputs after them are not begun.
+TEST(FooterFailure, EndsAfterTheStatisticsBoxAndKeepsTheLastLists) {
   Board b;
   b.ProBoard("Short BBS", 9, 77, 711);
   b.Areas({{"Only Area", "C:\\LISTS\\ONLY.BBS", "C:\\FILES", 1}});
@@ -397,19 +399,15 @@ TEST(FooterFailure, EndsAfterTheStatisticsBoxAndWritesNothingMore) {
   b.Write("drive_c/lists/ONLY.BBS", L("NEW.ZIP 2000 12-21-26 [1] Fresh") + L("OLD.ZIP 3000 01-01-90 Stale"));
   const std::string oldLog = L("") + L("an earlier run's log");
   b.Write("work/Lorvane.LOG", oldLog);
+  b.Write("work/ALL.TXT", L("last night's Allfiles list"));
 
   auto result = b.Run("2026-12-22 10:30:00");
   EXPECT_EQ(result.exitCode, 1) << result.err;
   EXPECT_EQ(result.out, Banner("Tuesday, 22-12-2026 at 10:30") + Progress(1, "Only Area", 4, 2) +
                             ErrorLines("Cannot open file for input: \"NOFOOT.TXT\"") + kClosing);
 
-  const std::string banner = TopBanner("Short BBS", "22-12-2026");
-  const std::string fresh = Entry("NEW.ZIP", 2000, "12-21-26", "[001]") + Indent("Fresh");
-  EXPECT_FILE(b, "work/ALL.TXT",
-              banner + AreaHeader(1, "Only Area") + fresh + Entry("OLD.ZIP", 3000, "01-01-90", "[000]") +
-                  Indent("Stale") + AreaFooter(4, 2, 1, 1) + StatisticsBox({"Short BBS", 0, 2, 0, 1, 77, 1}));
-  // The Newfiles tail was not reached; what the areas gave it stays.
-  EXPECT_FILE(b, "work/NEW.TXT", banner + AreaHeader(1, "Only Area") + fresh + AreaFooter(1, 1, 1, 1));
+  EXPECT_FILE(b, "work/ALL.TXT", L("last night's Allfiles list"));
+  EXPECT_FALSE(b.Exists("work/NEW.TXT"));
   EXPECT_FALSE(b.Exists("work/STATS.ANS"));
   EXPECT_FALSE(b.Exists("work/FREQ.LST"));
   // No file was missing: the log is left as it was.

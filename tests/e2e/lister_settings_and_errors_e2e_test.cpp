@@ -142,7 +142,7 @@ TEST_F(LorvaneRun, SettingsFailuresEndWithTheirMessage) {
        "Cannot create the Allfiles FileName: \"" + name80 + "\"", {"SETUP.CFG"}},
       {"Newfiles in a missing folder",
        SetupCfg().Name(kAllfiles, "ALL.TXT").Name(kNewfiles, "NODIR/NEW.TXT"),
-       "Cannot create the Newfiles FileName: \"NODIR/NEW.TXT\"", {"ALL.TXT", "SETUP.CFG"}},
+       "Cannot create the Newfiles FileName: \"NODIR/NEW.TXT\"", {"SETUP.CFG"}},
   };
   for (const SettingsFailure& c : cases) {
     SCOPED_TRACE(c.title);
@@ -156,26 +156,29 @@ TEST_F(LorvaneRun, SettingsFailuresEndWithTheirMessage) {
   }
 }
 
-TEST_F(LorvaneRun, FailedNewfilesLeavesAnEmptiedAllfilesList) {
+// A run that fails keeps the last whole lists: the Allfiles list created before the
+// Newfiles list failed does not take the old one's place.
+TEST_F(LorvaneRun, FailedNewfilesKeepsTheLastAllfilesList) {
   dir_.Write("work/ALL.TXT", "the list of an earlier run\r\n");
   WriteSetup(SetupCfg().Name(kAllfiles, "ALL.TXT").Name(kNewfiles, "NODIR\\NEW.TXT"));
   auto result = Run();
   EXPECT_EQ(result.exitCode, 1);
-  ASSERT_TRUE(fs::exists(work() / "ALL.TXT"));
-  EXPECT_EQ(fs::file_size(work() / "ALL.TXT"), 0u);
+  EXPECT_EQ(TempDir::Read(work() / "ALL.TXT"), "the list of an earlier run\r\n");
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"ALL.TXT", "SETUP.CFG"}));
 }
 
-// The Allfiles head sits in its list's buffer when the Newfiles header cannot be opened;
-// the fatal end must still hand it to the file.
-TEST_F(LorvaneRun, FatalErrorKeepsWhatTheListsWereGiven) {
+// The Allfiles head is written when the Newfiles header cannot be opened: the old Allfiles
+// list stays as it was, and the Newfiles list that was not there stays absent.
+TEST_F(LorvaneRun, FatalErrorKeepsTheOldListsAndLeavesNoNewOne) {
   constexpr std::size_t kNewfilesHeader = 409;
+  dir_.Write("work/ALL.TXT", "the list of an earlier run\r\n");
   WriteSetup(SetupCfg().Name(kAllfiles, "ALL.TXT").Name(kNewfiles, "NEW.TXT").Name(kNewfilesHeader, "NOHEAD.TXT"));
   auto result = Run();
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, BannerLine(kMonday) + ErrorLines("Cannot open file for input: \"NOHEAD.TXT\"") +
                             kClosingLine);
-  ASSERT_TRUE(fs::exists(work() / "ALL.TXT"));
-  EXPECT_GT(fs::file_size(work() / "ALL.TXT"), 0u);
+  EXPECT_EQ(TempDir::Read(work() / "ALL.TXT"), "the list of an earlier run\r\n");
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"ALL.TXT", "SETUP.CFG"}));
 }
 
 // The list heads are written into the list's buffer; the disk refuses them at the close.
@@ -208,6 +211,7 @@ TEST_F(LorvaneRun, NormalRunShowsBannerAndClosingLineAndCreatesBothLists) {
 TEST_F(LorvaneRun, RuntimeErrorInATerminalStandsBelowTheScreenInPlainColours) {
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
   WriteSetup(SetupCfg().Name(kAllfiles, "ALL.TXT"));
+  dir_.Write("work/ALL.TXT", "the list of an earlier run\r\n");
   const fs::path exitFile = dir_ / "exit";
   // PROBOARD names a folder that does not exist: opening TIMELOG.PRO fails with error 3.
   const std::string command = "cd " + testing_support::ShellQuote(work().string()) + " && env PROBOARD=" +
@@ -251,9 +255,9 @@ TEST_F(LorvaneRun, RuntimeErrorInATerminalStandsBelowTheScreenInPlainColours) {
     }
   }
   EXPECT_TRUE(defaultFg && defaultBg) << "the report is drawn in the screen's colours";
-  // The list was created before ProBoard's files were read and got nothing.
-  ASSERT_TRUE(fs::exists(work() / "ALL.TXT"));
-  EXPECT_EQ(fs::file_size(work() / "ALL.TXT"), 0u);
+  // The list was created before ProBoard's files were read; the old one stays.
+  EXPECT_EQ(TempDir::Read(work() / "ALL.TXT"), "the list of an earlier run\r\n");
+  EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"ALL.TXT", "SETUP.CFG"}));
 }
 
 }  // namespace

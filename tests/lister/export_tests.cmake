@@ -2,7 +2,7 @@
 # of the JSON document.
 find_package(nlohmann_json 3 REQUIRED)
 add_executable(lister_export_tests
-  ${CMAKE_CURRENT_LIST_DIR}/export_file_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/export_text_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/exports_test.cpp
 )
 target_link_libraries(lister_export_tests PRIVATE lorvane_lister lorvane_test_support nlohmann_json::nlohmann_json

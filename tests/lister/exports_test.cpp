@@ -5,13 +5,15 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "lister/exports/export_file.h"
 #include "lister/exports/export_threads.h"
+#include "lister/lists/output_failure.h"
 #include "lister/exports/html_export.h"
 #include "lister/exports/json_export.h"
 #include "lister/run/observer_fanout.h"
@@ -177,7 +179,7 @@ TEST(JsonShape, LinesGoToTheAreaOrTheLastEntryAndBigFiguresStayExact) {
   EXPECT_EQ(doc.at("totals").at("new_files"), 1);
 }
 
-// Writes down every call as one line; fails with ExportFailed at a chosen call.
+// Writes down every call as one line; fails, as a value it gives, at a chosen call.
 struct Recorder : lister::RunObserver {
   void OnRunStart(const lister::RunState&) override { Note("start"); }
   void OnAreaStart(const lister::ObservedArea& a) override {
@@ -201,13 +203,16 @@ struct Recorder : lister::RunObserver {
   void OnRunEnd(const lister::RunState&) override { Note("run end"); }
   void OnOutputsDone(const lister::RunState&) override { Note("outputs done"); }
   void Note(std::string call) {
-    if (static_cast<int>(calls.size()) == failAt) {
-      lister::ExportFailure("write", "the test export", "T", 28);
-    }
+    if (static_cast<int>(calls.size()) == failAt) failed = true;
     calls.push_back(std::move(call));
+  }
+  std::optional<std::string> Failure() const override {
+    if (!failed) return std::nullopt;
+    return lister::OutputFailureMessage("write", "the test export", "T", ENOSPC);
   }
   std::vector<std::string> calls;
   int failAt = -1;
+  bool failed = false;
 };
 
 // A run's calls, enough of them to fill many batches, with texts of every length.

@@ -252,7 +252,7 @@ TEST(FileBaseReport, NoRoomForItsTemporaryFilesEndsTheRunAtItsStart) {
 
   auto ended = testing_support::ExpectRunEnd([&] { report.OnRunStart(r.run); });
   ASSERT_TRUE(ended.has_value());
-  EXPECT_NE(r.screen.transcript().find("Cannot create a temporary file for the report in \"" + spool + "\""),
+  EXPECT_NE(r.screen.transcript().find("Cannot create a temporary file for the report in TMPDIR \"" + spool + "\""),
             std::string::npos)
       << r.screen.transcript();
   EXPECT_FALSE(std::filesystem::exists(r.ReportPath()));

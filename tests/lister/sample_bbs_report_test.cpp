@@ -161,7 +161,7 @@ TEST_P(UnwritableReport, EndsTheRunNamingTheFileAndKeepsTheLists) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnwritableReport,
     ::testing::Values(Unwritable{"MissingFolder", "no-such-folder/report.txt", false, "create"},
-                      Unwritable{"NameIsAFolder", "report.txt", true, "replace"}),
+                      Unwritable{"NameIsAFolder", "report.txt", true, "create"}),
     [](const ::testing::TestParamInfo<Unwritable>& param) { return std::string(param.param.what); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/dos/binary_file.h"
 #include "platform/dos/dos_error.h"
@@ -98,9 +100,10 @@ class Replacing : public ::testing::Test {
   dos::PathResolver paths;
 };
 
-TEST(TemporaryName, IsAHiddenNameBesideTheFile) {
-  EXPECT_EQ(dos::TemporaryNameFor("/bbs/lists/ALLFILES.TXT"), "/bbs/lists/.ALLFILES.TXT.partial");
-  EXPECT_EQ(dos::TemporaryNameFor("ALLFILES.TXT"), ".ALLFILES.TXT.partial");
+TEST(TemporaryName, IsAHiddenNameBesideTheFileThatNamesThisProcess) {
+  const std::string pid = std::to_string(::getpid());
+  EXPECT_EQ(dos::TemporaryNameFor("/bbs/lists/ALLFILES.TXT"), "/bbs/lists/.ALLFILES.TXT." + pid + "-0.partial");
+  EXPECT_EQ(dos::TemporaryNameFor("ALLFILES.TXT", 3), ".ALLFILES.TXT." + pid + "-3.partial");
 }
 
 TEST_F(Replacing, OldFileStaysWholeUntilClose) {
@@ -128,12 +131,39 @@ TEST_F(Replacing, DiscardKeepsTheOldFileAndRemovesTheNewOne) {
   EXPECT_FALSE(fs::exists(Temporary("SETUP.CFG")));
 }
 
-TEST_F(Replacing, LeftoverOfAKilledRunIsReplacedNotAccumulated) {
+// A process that has ended, and so cannot own a temporary file any more.
+pid_t GonePid() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// The first output into a folder clears it of what killed runs left, whatever their names'
+// files; the temporaries of a live process, and files that only look alike, stay.
+TEST_F(Replacing, LeftoversOfKilledRunsGoFromEveryFolderWrittenInto) {
+  const std::string gone = std::to_string(GonePid());
+  const std::string live = std::to_string(::getppid());
   tmp.Write("LIST.TXT", "old");
-  tmp.Write(".LIST.TXT.partial", "half a list from a killed run");
+  const std::vector<std::string> leftovers = {
+      ".LIST.TXT." + gone + "-0.partial",       // a list of a killed run
+      ".area-0009.html." + gone + "-1.partial",  // a page this run will not write
+      ".index.html." + gone + "-0.tmp",          // a page of an older version
+      ".LIST.TXT.partial",                       // the one name of an older version
+  };
+  const std::vector<std::string> others = {
+      ".LIST.TXT." + live + "-0.partial",  // a run that is still at work
+      "LIST.TXT." + gone + "-0.partial",   // not hidden: not one of ours
+      ".notes." + gone + ".partial",       // no attempt number
+      "." + gone + "-0.partial",           // no name before the number
+  };
+  for (const std::string& name : leftovers) tmp.Write(name, "half a file");
+  for (const std::string& name : others) tmp.Write(name, "someone's file");
   ASSERT_EQ(Rewrite("LIST.TXT", "new"), 0);
   EXPECT_EQ(Contents("LIST.TXT"), "new");
-  EXPECT_FALSE(fs::exists(Temporary("LIST.TXT")));
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(tmp / name)) << name;
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(tmp / name)) << name;
 }
 
 // A link planted under the temporary name must not carry the text to its target.
@@ -387,7 +417,8 @@ INSTANTIATE_TEST_SUITE_P(
         CallFailure{Call::kOpen, EDQUOT, ".partial", 0, 0, "new"},
         // A full disk keeps what the disk took, as the rewrite did: here nothing.
         CallFailure{Call::kWrite, ENOSPC, "", 0, dos::kDiskWriteError, ""},
-        CallFailure{Call::kClose, EIO, "", 0, dos::kDiskWriteError, "new"},
+        // A close that fails (a full disk told late): the new text is not put in place.
+        CallFailure{Call::kClose, EIO, "", 0, dos::kDiskWriteError, "old"},
         // The rename itself fails: its error, the old file whole, the new one gone.
         CallFailure{Call::kRename, EIO, "", 0, 31, "old"},
         CallFailure{Call::kRename, EXDEV, "", 0, 17, "old"}),
@@ -439,7 +470,8 @@ TEST_F(Replacing, FullDiskPutsTheNewFileInPlaceOfTheOldAndWritesOn) {
   DiskFullUntilARename calls(kRoom);
   dos::SystemCallsScope scope(calls);
   EXPECT_EQ(Rewrite("NEW.TXT", text), dos::kDiskWriteError);
-  EXPECT_EQ(Contents("NEW.TXT"), text.substr(0, kRoom));
+  EXPECT_FALSE(fs::exists(tmp / "NEW.TXT"));
+  EXPECT_FALSE(fs::exists(Temporary("NEW.TXT")));
 }
 
 // Writing in place empties the old file first; when that fails, its error, nothing written.

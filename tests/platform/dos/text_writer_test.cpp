@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/dos/dos_error.h"
@@ -19,6 +20,7 @@ namespace {
 using dos_test::Escaped;
 using dos_test::FakeEnv;
 using testing_support::TempDir;
+namespace fs = std::filesystem;
 
 class Writer : public ::testing::Test {
  protected:
@@ -56,7 +58,8 @@ TEST_F(Writer, MoreThanABufferArrivesWholeAndInOrder) {
     expected += huge + "\r\n";
     ASSERT_EQ(out.WriteLine("tail"), 0);
     expected += "tail\r\n";
-  }  // the destructor flushes
+    ASSERT_EQ(out.Close(), 0);
+  }
   EXPECT_EQ(Contents("BIG.TXT"), expected);
 }
 
@@ -84,27 +87,34 @@ TEST_F(Writer, DiskFullIsError101FromFlushWriteAndClose) {
 }
 
 // A file size limit makes the disk "full" at a known byte: the write that crosses it is
-// taken in part, the next one fails.
-TEST_F(Writer, AfterAFailedWriteWhatTheDiskTookStaysAndNothingIsAdded) {
+// taken in part, the next one fails and nothing more reaches the disk. The failed list is
+// then dropped, at Close as at the destructor, and the old one stays.
+TEST_F(Writer, AfterAFailedWriteNothingIsAddedAndTheOldFileStays) {
   constexpr rlim_t kLimit = 10000;
   const std::string line = std::string(98, 'x') + "\r\n";
-  testing_support::FileSizeLimit full(kLimit);
-  ASSERT_TRUE(full.Active());
-  int firstError = 0;
-  {
-    dos::TextWriter out;
-    ASSERT_EQ(out.Create(paths, "C:\\FULL.TXT"), 0);
-    for (int i = 0; i < 200 && firstError == 0; ++i) firstError = out.Write(line);
-    EXPECT_EQ(out.WriteLine("after the failure"), dos::kDiskWriteError);
-  }  // the destructor must not write again
-  full.Lift();
-
-  EXPECT_EQ(firstError, dos::kDiskWriteError);
-  std::string written = Contents("FULL.TXT");
-  ASSERT_EQ(written.size(), kLimit);
   std::string expected;
   while (expected.size() < kLimit) expected += line;
-  EXPECT_EQ(written, expected.substr(0, kLimit));
+  for (bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "closed" : "destroyed");
+    tmp.Write("FULL.TXT", "the old list");
+    testing_support::FileSizeLimit full(kLimit);
+    ASSERT_TRUE(full.Active());
+    int firstError = 0;
+    {
+      dos::TextWriter out;
+      ASSERT_EQ(out.Create(paths, "C:\\FULL.TXT"), 0);
+      for (int i = 0; i < 200 && firstError == 0; ++i) firstError = out.Write(line);
+      EXPECT_EQ(out.WriteLine("after the failure"), dos::kDiskWriteError);
+      EXPECT_EQ(Contents(dos::TemporaryNameFor("FULL.TXT")), expected.substr(0, kLimit));
+      if (closed) {
+        EXPECT_EQ(out.Close(), dos::kDiskWriteError);
+      }
+    }
+    full.Lift();
+    EXPECT_EQ(firstError, dos::kDiskWriteError);
+    EXPECT_EQ(Contents("FULL.TXT"), "the old list");
+    EXPECT_FALSE(fs::exists(tmp / dos::TemporaryNameFor("FULL.TXT")));
+  }
 }
 
 // Past its first blocks a long list is written in large blocks; the bytes still arrive
@@ -151,6 +161,7 @@ TEST_F(Writer, CommittedTextArrivesAsWrittenTextWould) {
         expected += "written\r\n";
       }
     }
+    ASSERT_EQ(out.Close(), 0);
   }
   EXPECT_EQ(Contents("BUILT.TXT"), expected);
 }
@@ -173,13 +184,13 @@ TEST_F(Writer, AfterAFailedCommitWhatTheDiskTookStays) {
       std::memcpy(at, line.data(), line.size());
       firstError = out.Commit(line.size());
     }
+    full.Lift();
+    std::string expected;
+    while (expected.size() < kLimit) expected += line;
+    EXPECT_EQ(Contents(dos::TemporaryNameFor("FULL.TXT")), expected.substr(0, kLimit));
   }
-  full.Lift();
-
   EXPECT_EQ(firstError, dos::kDiskWriteError);
-  std::string expected;
-  while (expected.size() < kLimit) expected += line;
-  EXPECT_EQ(Contents("FULL.TXT"), expected.substr(0, kLimit));
+  EXPECT_FALSE(fs::exists(tmp / "FULL.TXT"));
 }
 
 TEST_F(Writer, ReserveFailsAsWriteWouldAndGivesNoRoom) {
