@@ -233,13 +233,17 @@ void FileBaseReport::OnRunEnd(const RunState& run) {
   counts_.repeatedNames = static_cast<std::int64_t>(check_->names.RepeatedCount());
   head_ = Head(run);
   report_.Create(reportPath_);
-  if (report_.failed()) common::FatalError(common::ShortString(OutputFailureMessage(report_, "the report")), true);
+  // Told once the lists are complete, as a failure of writing it is.
+  if (report_.failed()) {
+    composeFailure_ = OutputFailureMessage(report_, "the report");
+    return;
+  }
   finisher_ = std::thread([this] { composed_ = Compose(); });
 }
 
 void FileBaseReport::OnOutputsDone(const RunState& run) {
   (void)run;
-  finisher_.join();
+  if (finisher_.joinable()) finisher_.join();
   if (composed_ && !report_.Finish()) composeFailure_ = OutputFailureMessage(report_, "the report");
   if (!composeFailure_.empty()) {
     // No half report stays behind, whatever becomes of this object.

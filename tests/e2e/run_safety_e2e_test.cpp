@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -67,16 +68,21 @@ class InterruptedRun : public ::testing::Test {
   Lists Current() const {
     return {board.Read("work/ALLFILES.TXT"), board.Read("work/NEWFILES.TXT"), board.Read("work/Lorvane.LOG")};
   }
-  Lists CompleteRun() {
-    testing_support::ProgramResult result = testing_support::RunProgram(Program());
+  Lists CompleteRun(std::vector<std::string> args = {}) {
+    testing_support::ProgramRun run = Program();
+    run.args = std::move(args);
+    testing_support::ProgramResult result = testing_support::RunProgram(run);
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     return Current();
   }
 
   std::vector<std::string> Leftovers() const {
     std::vector<std::string> found;
-    for (const std::string& name : export_test::Names(board.work())) {
-      if (name.ends_with(".partial")) found.push_back(name);
+    for (const fs::path& dir : {board.work(), board.work() / "web"}) {
+      if (!fs::exists(dir)) continue;
+      for (const std::string& name : export_test::Names(dir)) {
+        if (name.ends_with(".partial")) found.push_back(name);
+      }
     }
     return found;
   }
@@ -106,21 +112,31 @@ TEST_F(InterruptedRun, SignalLeavesTheOldListsAndNoTemporaryFile) {
   }
 }
 
-// SIGKILL leaves the temporary files; the old lists are still whole, and the next run
-// removes the leftovers instead of adding to them.
+// SIGKILL leaves the temporary files, of the lists and of the exports; the old lists are
+// still whole, and the next run removes the leftovers instead of adding to them, also those
+// of web pages it does not write again.
 TEST_F(InterruptedRun, KilledRunLeavesTheOldListsAndTheNextRunClearsItsLeftovers) {
   const Lists old = CompleteRun();
   Listing("SECOND.ZIP 99 01-02-95 Listed by the run after the kill");
+  fs::create_directories(board.work() / "web");
   {
-    ProgramInBackground run(Program(), StandardOutput::kUnreadPipe);
+    testing_support::ProgramRun exporting = Program();
+    exporting.args = {"--html", "web", "--json", "web/base.json"};
+    ProgramInBackground run(exporting, StandardOutput::kUnreadPipe);
     ASSERT_TRUE(run.WaitForPipeBytes(kFullPipe));
     run.Signal(SIGKILL);
     auto result = run.Wait(std::chrono::seconds(30));
     EXPECT_EQ(result.signal, SIGKILL);
   }
   EXPECT_TRUE(Current() == old);
-  EXPECT_FALSE(Leftovers().empty());
-  const Lists next = CompleteRun();
+  const std::vector<std::string> left = Leftovers();
+  for (const char* kind : {".ALLFILES.TXT.", ".index.html.", ".base.json."}) {
+    EXPECT_TRUE(std::any_of(left.begin(), left.end(), [&](const std::string& n) { return n.starts_with(kind); }))
+        << kind;
+  }
+  // The first area's pages only: the leftovers of the others' go all the same.
+  board.Setup(14, {1});
+  const Lists next = CompleteRun({"--html", "web", "--json", "web/base.json"});
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
   EXPECT_NE(next.allfiles.find("SECOND.ZIP"), std::string::npos);
   EXPECT_EQ(next.allfiles.find("FIRST.ZIP"), std::string::npos);

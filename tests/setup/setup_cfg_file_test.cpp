@@ -1,6 +1,7 @@
 #include "setup/setup_cfg_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <sys/stat.h>
 
@@ -339,10 +340,31 @@ TEST_F(SaveKeeps, LinkAndReplacesItsTargetInTheTargetsFolder) {
 }
 
 TEST_F(SaveKeeps, NothingOfAKilledSavesLeftover) {
+  pid_t killed = ::fork();
+  if (killed == 0) ::_exit(0);
+  ::waitpid(killed, nullptr, 0);
   dir.Write("SETUP.CFG", SampleCfg());
-  dir.Write(setup::TemporaryCfgName(), "half a save");
+  dir.Write(".SETUP.CFG." + std::to_string(killed) + "-0.partial", "half a save");
   ASSERT_EQ(Save(), 0);
   EXPECT_EQ(DirectoryEntries(dir), std::vector<std::string>{"SETUP.CFG"});
+}
+
+// A SETUP.CFG with a second name is saved in place, both names keeping one file; a save
+// that fails half-way leaves that file as it was.
+TEST_F(SaveKeeps, ASecondNameAndTheOldTextOfAFailedSave) {
+  const std::string old = SampleCfg();
+  auto cfg = dir.Write("SETUP.CFG", old);
+  std::filesystem::create_hard_link(cfg, dir / "SETUP.BAK");
+  {
+    testing_support::FailingCalls calls(testing_support::Call::kWrite, ENOSPC);
+    dos::SystemCallsScope scope(calls);
+    EXPECT_EQ(Save(), 101);
+  }
+  EXPECT_EQ(TempDir::Read(cfg), old);
+  ASSERT_EQ(Save(), 0);
+  EXPECT_TRUE(Saved(TempDir::Read(dir / "SETUP.BAK")));
+  EXPECT_EQ(Status(cfg).st_ino, Status(dir / "SETUP.BAK").st_ino);
+  EXPECT_EQ(DirectoryEntries(dir), (std::vector<std::string>{"SETUP.BAK", "SETUP.CFG"}));
 }
 
 // Read only, or another user's file that this user may not write: runtime error 5 as the

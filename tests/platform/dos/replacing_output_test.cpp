@@ -273,6 +273,29 @@ TEST_F(Replacing, FileWithSeveralNamesIsWrittenInPlace) {
   EXPECT_EQ(fs::hard_link_count(list), 2u);
 }
 
+// Rewritten in place only at the end: until then the text waits in an unnamed file, so a
+// list given up half-way (a failed run) leaves the old text under every name, and no file
+// is added to the folder.
+TEST_F(Replacing, InPlaceRewriteWaitsForTheEndAndOneGivenUpLeavesTheOldText) {
+  fs::path list = tmp.Write("LIST.TXT", "old");
+  fs::create_hard_link(list, tmp / "OTHER.TXT");
+  const std::string big(3 * dos::TextWriter::kLargeBlockSize, 'n');
+  {
+    dos::TextWriter out;
+    ASSERT_EQ(out.Create(paths, "C:\\LIST.TXT"), 0);
+    ASSERT_EQ(out.Write(big), 0);
+    ASSERT_EQ(out.Flush(), 0);
+    EXPECT_EQ(Contents("LIST.TXT"), "old");
+    EXPECT_EQ(fs::hard_link_count(list), 2u);
+  }
+  EXPECT_EQ(Contents("LIST.TXT"), "old");
+  EXPECT_EQ(Contents("OTHER.TXT"), "old");
+  ASSERT_EQ(Rewrite("LIST.TXT", big), 0);
+  EXPECT_EQ(Contents("OTHER.TXT"), big);
+  EXPECT_EQ(Inode(list), Inode(tmp / "OTHER.TXT"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), {}), 2);
+}
+
 TEST_F(Replacing, CharacterDeviceIsWrittenDirectlyAndAFifoIsRefused) {
   dos::TextWriter null;
   ASSERT_EQ(null.Create(paths, "/dev/null"), 0);
