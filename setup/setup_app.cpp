@@ -8,6 +8,7 @@
 #include "common/file_helpers.h"
 #include "common/program_version.h"
 #include "common/text_helpers.h"
+#include "platform/dos/folder_lock.h"
 #include "setup/areas_dialog.h"
 #include "setup/commands.h"
 #include "setup/help_contexts.h"
@@ -174,12 +175,28 @@ void TSetupApp::HandleEvent(tui::TEvent& event) {
   ClearEvent(event);
 }
 
-void TSetupApp::Done() {
-  if (tui::MessageBox("\r\x03Save changes?", tui::mfConfirmation | tui::mfYesButton | tui::mfNoButton) ==
+bool TSetupApp::SaveAtExit() {
+  if (tui::MessageBox("\r\x03Save changes?", tui::mfConfirmation | tui::mfYesButton | tui::mfNoButton) !=
       tui::cmYes) {
-    areas_.RebuildIncludeSet(includeSet);
-    SaveSetupCfg(files_, settings, includeSet);
+    return true;
   }
+  // A run reads SETUP.CFG at its start and writes the outputs it names; a save under it
+  // would change them beneath it.
+  dos::FolderLock lock;
+  if (lock.TryLock(paths_, common::kSetupCfgName) == dos::FolderLock::kHeldElsewhere) {
+    tui::MessageBox("\x03Lorvane is running in this folder:\r\x03SETUP.CFG was not saved.\r"
+                    "\x03Your changes are kept; save\r\x03again when the run is over.",
+                    tui::mfError | tui::mfOKButton);
+    return false;
+  }
+  areas_.RebuildIncludeSet(includeSet);
+  SaveSetupCfg(files_, settings, includeSet);
+  return true;
+}
+
+void TSetupApp::Done() {
+  // Back to the edits without the start's report of FILECFG.PRO again.
+  while (!SaveAtExit()) tui::TApplication::Run();
   tui::TApplication::Done();
 }
 

@@ -53,8 +53,9 @@ class TSetupApp : public tui::TApplication {
   void Init();
   // The event loop; a FILECFG.PRO that could not be opened is reported first, once.
   void Run() override;
-  // "Save changes?"; only Yes rebuilds includeSet and writes SETUP.CFG. Then the screen
-  // is given back.
+  // "Save changes?"; only Yes rebuilds includeSet and writes SETUP.CFG. While a run of the
+  // generator holds the folder's lock, a message box says so and the application goes on
+  // with the edits kept, to be left (and saved) again later. Then the screen is given back.
   void Done();
 
   void HandleEvent(tui::TEvent& event) override;
@@ -68,6 +69,8 @@ class TSetupApp : public tui::TApplication {
 
  private:
   void LoadSettingsAndAreas();
+  // False when the changes were to be saved but a run holds the lock.
+  bool SaveAtExit();
 
   dos::PathResolver& paths_;
   CfgFiles& files_;

@@ -51,7 +51,7 @@ struct RunState {
   ShortString programName = "Lorvane";
   ShortString programVersion = common::kProgramVersion;
 
-  dos::FolderLock folderLock;  // held on SETUP.CFG for the whole run
+  dos::FolderLock folderLock;  // the board folder's, for the whole run
   common::SetupSettings settings;
   common::AreaIncludeSet includeSet;
   dos::TextWriter allfiles;

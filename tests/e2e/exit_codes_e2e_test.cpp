@@ -139,7 +139,7 @@ TEST(ExitCodes, EveryEndOfBothPrograms) {
     // flock locks belong to an open file: this descriptor stands for a run in progress.
     int lock = -1;
     if (c.holdLock) {
-      lock = ::open((b.work() / "SETUP.CFG").c_str(), O_RDONLY);
+      lock = ::open((b.work() / ".SETUP.CFG.lock").c_str(), O_RDWR | O_CREAT, 0600);
       ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
     }
     const testing_support::ProgramResult result = testing_support::RunProgram(run);

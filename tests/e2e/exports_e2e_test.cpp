@@ -322,6 +322,7 @@ TEST(Exports, JsonAndPagesHoldWhatTheListsHold) {
 // Pages and JSON are complete files or none: nothing under a temporary name stays behind.
 void ExpectNoTemporaryFiles(const Board& b, const std::string& dir) {
   for (const std::string& name : export_test::Names(b.Path(dir))) {
+    if (name == ".SETUP.CFG.lock") continue;  // the folder's lock, which stays
     EXPECT_NE(name.substr(0, 1), ".") << dir << "/" << name;
   }
 }

@@ -1,5 +1,7 @@
 // Whole runs of the built Lorvane: settings, list creation, the transcript's banner and
 // closing line, the runtime-error report and the exit codes.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,9 +79,12 @@ class LorvaneRun : public ::testing::Test {
     return result;
   }
 
+  // Without the folder's lock file, which every run that read SETUP.CFG leaves.
   std::vector<std::string> WorkFiles() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(work())) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(work())) {
+      if (entry.path().filename() != ".SETUP.CFG.lock") names.push_back(entry.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -204,6 +209,11 @@ TEST_F(LorvaneRun, NormalRunShowsBannerAndClosingLineAndCreatesBothLists) {
   EXPECT_EQ(result.out.substr(result.out.size() - kClosingLine.size()), kClosingLine);
   EXPECT_EQ(result.out.find("ERROR"), std::string::npos) << result.out;
   EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"NEW.TXT", "SETUP.CFG", "all.txt"}));
+  // The one file the run adds: its lock, hidden, for this user only.
+  struct stat lock {};
+  ASSERT_EQ(::lstat((work() / ".SETUP.CFG.lock").c_str(), &lock), 0);
+  EXPECT_TRUE(S_ISREG(lock.st_mode));
+  EXPECT_EQ(lock.st_mode & 0777, 0600u);
 }
 
 // In a terminal the report comes after the screen has been given back: on the row below

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 
 #include "platform/dos/dos_error.h"
@@ -43,11 +46,52 @@ TEST(FolderLock, FileSystemWithoutLocksCountsAsHeldHere) {
   EXPECT_EQ(calls.failures(), 1);
 }
 
-TEST(FolderLock, MissingFileGivesTheOpenError) {
+// Setup's first save has no SETUP.CFG yet: the lock is the folder's all the same. A folder
+// that is not there has none.
+TEST(FolderLock, IsTheFoldersWithoutASettingsFileButNotWithoutAFolder) {
   TempDir tmp;
   dos::PathResolver paths(FakeEnv({{"LORVANE_DRIVE_C", tmp.str()}}));
   dos::FolderLock lock;
-  EXPECT_EQ(lock.TryLock(paths, "C:\\SETUP.CFG"), dos::kFileNotFound);
+  EXPECT_EQ(lock.TryLock(paths, "C:\\SETUP.CFG"), 0);
+  dos::FolderLock second;
+  EXPECT_EQ(second.TryLock(paths, "C:\\SETUP.CFG"), dos::FolderLock::kHeldElsewhere);
+  dos::FolderLock nowhere;
+  EXPECT_EQ(nowhere.TryLock(paths, "C:\\NODIR\\SETUP.CFG"), dos::kPathNotFound);
+}
+
+// The lock lives in a file of its own that no save replaces: SETUP.CFG renamed over by a
+// new one (as every save does) leaves the lock held.
+TEST(FolderLock, OutlivesAReplacedSettingsFile) {
+  TempDir tmp;
+  tmp.Write("SETUP.CFG", "settings");
+  dos::PathResolver paths(FakeEnv({{"LORVANE_DRIVE_C", tmp.str()}}));
+  dos::FolderLock first;
+  ASSERT_EQ(first.TryLock(paths, "C:\\SETUP.CFG"), 0);
+  tmp.Write("COPY.CFG", "new settings");
+  std::filesystem::rename(tmp / "COPY.CFG", tmp / "SETUP.CFG");
+  dos::FolderLock second;
+  EXPECT_EQ(second.TryLock(paths, "C:\\SETUP.CFG"), dos::FolderLock::kHeldElsewhere);
+  struct stat st {};
+  ASSERT_EQ(::lstat((tmp / ".SETUP.CFG.lock").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0077, 0u) << "others may not open it";
+}
+
+// A folder that takes no new file, or a name planted where the lock file goes: the lock is
+// taken on SETUP.CFG, as two such runs still exclude each other.
+TEST(FolderLock, FallsBackToTheSettingsFileWhereNoLockFileCanBeOpened) {
+  TempDir tmp;
+  tmp.Write("SETUP.CFG", "settings");
+  tmp.Write("ELSEWHERE", "");
+  std::filesystem::create_symlink(tmp / "ELSEWHERE", tmp / ".SETUP.CFG.lock");
+  dos::PathResolver paths(FakeEnv({{"LORVANE_DRIVE_C", tmp.str()}}));
+  std::optional<dos::FolderLock> first(std::in_place);
+  ASSERT_EQ(first->TryLock(paths, "C:\\SETUP.CFG"), 0);
+  dos::FolderLock second;
+  EXPECT_EQ(second.TryLock(paths, "C:\\SETUP.CFG"), dos::FolderLock::kHeldElsewhere);
+  first.reset();
+  EXPECT_EQ(second.TryLock(paths, "C:\\SETUP.CFG"), 0);
+  EXPECT_EQ(TempDir::Read(tmp / "ELSEWHERE"), "");
 }
 
 }  // namespace
