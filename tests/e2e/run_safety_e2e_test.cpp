@@ -2,6 +2,10 @@
 // standard streams: the old lists stay whole, nothing hangs, nothing is written where it
 // must not be.
 #include <signal.h>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <sys/file.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "tests/e2e/export_board.h"
+#include "tests/support/as_another_user.h"
 #include "tests/support/program_in_background.h"
 #include "tests/support/run_program.h"
 
@@ -162,6 +167,58 @@ TEST_F(InterruptedRun, SecondRunInTheSameFolderEndsAtOnceAndTouchesNothing) {
   EXPECT_EQ(first.Wait(std::chrono::seconds(30)).exitCode, 128 + SIGTERM);
   // The lock went with the first run: the next run is a normal one.
   CompleteRun();
+}
+
+// SETUP.CFG replaced under a run, as Setup's save or a `mv` of a copy replaces it: the lock
+// was not on that file, so a second run is still refused.
+TEST_F(InterruptedRun, TheLockOutlivesAReplacedSetupCfg) {
+  const Lists old = CompleteRun();
+  ProgramInBackground first(Program(), StandardOutput::kUnreadPipe);
+  ASSERT_TRUE(first.WaitForPipeBytes(kFullPipe));
+  board.Write("work/COPY.CFG", board.Read("work/SETUP.CFG"));
+  fs::rename(board.work() / "COPY.CFG", board.work() / "SETUP.CFG");
+
+  ProgramInBackground second(Program(), StandardOutput::kFile);
+  auto result = second.Wait(std::chrono::seconds(30));
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.out.find("ERROR : Another Lorvane run is active in this folder\n"), std::string::npos)
+      << result.out;
+  first.Signal(SIGTERM);
+  EXPECT_EQ(first.Wait(std::chrono::seconds(30)).exitCode, 128 + SIGTERM);
+  EXPECT_TRUE(Current() == old);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// A local user who may read SETUP.CFG but not write the board holds a lock on SETUP.CFG (as
+// `flock SETUP.CFG sleep 600` does) and tries the lock file: the runs go on all the same.
+TEST_F(InterruptedRun, AUserWhoCannotWriteTheBoardCannotHoldTheLock) {
+  if (!testing_support::IsRoot()) GTEST_SKIP() << "another user needs root to become";
+  CompleteRun();  // the lock file is there, root's
+  ASSERT_EQ(::chmod(board.work().parent_path().c_str(), 0755), 0);  // the board readable by all
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    ::close(ready[0]);
+    if (::setgid(testing_support::kNobody) != 0 || ::setuid(testing_support::kNobody) != 0) ::_exit(1);
+    const int cfg = ::open((board.work() / "SETUP.CFG").c_str(), O_RDONLY);
+    const int lockFile = ::open((board.work() / ".SETUP.CFG.lock").c_str(), O_RDONLY);
+    const char answer = cfg >= 0 && ::flock(cfg, LOCK_EX | LOCK_NB) == 0 && lockFile < 0 ? 'y' : 'n';
+    if (::write(ready[1], &answer, 1) != 1) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char answer = 0;
+  ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(answer, 'y') << "nobody should hold SETUP.CFG and be kept out of the lock file";
+  Listing("SECOND.ZIP 99 01-02-95 Listed while nobody holds SETUP.CFG");
+  const Lists next = CompleteRun();
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_NE(next.allfiles.find("SECOND.ZIP"), std::string::npos);
 }
 
 // Started with standard output closed, the run's first file must not become its console:
