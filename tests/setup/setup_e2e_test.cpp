@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -19,7 +20,12 @@
 #include <vector>
 
 #include "tests/setup/setup_session.h"
+#include "tests/support/program_in_background.h"
 #include "tests/support/run_program.h"
+
+#ifndef LORVANE_BINARY
+#error "LORVANE_BINARY must name the generator, whose run holds the folder's lock"
+#endif
 
 namespace {
 
@@ -57,6 +63,65 @@ TEST(SetupEndToEnd, ASystemEditWithOkIsSavedByteForByte) {
   expected[162] = 14;
   name(733, "\x82t\x82.REQ");
   EXPECT_EQ(f.Cfg(), expected);
+}
+
+// The save while a run of Lorvane is under way in the folder: Setup says so, saves nothing
+// and keeps the edits; once the run is over the same edits are saved.
+TEST(SetupEndToEnd, ASaveWhileARunHoldsTheFolderSaysSoAndKeepsTheEdits) {
+  Folders f;
+  // A board whose run stops half-way while nobody reads its console: one line per area
+  // fills the pipe long before the walk ends.
+  constexpr unsigned kAreas = 3000;
+  std::vector<board_files::Area> areas;
+  board_files::SetupCfg cfg;
+  cfg.Name(&common::SetupSettings::AllfilesFileName, "ALLFILES.TXT");
+  for (unsigned i = 1; i <= kAreas; ++i) {
+    areas.push_back({"Area " + std::to_string(i), (f.work() / "FILES.BBS").string(), f.work().string() + "/", 1, 0});
+    cfg.Include(static_cast<std::uint16_t>(i));
+  }
+  f.root.Write("pb/FILECFG.PRO", board_files::FileCfg(areas));
+  f.root.Write("pb/TIMELOG.PRO", board_files::TimeLog(1, 2));
+  f.root.Write("pb/CONFIG.PRO", board_files::Config(f.pb().string(), "LOCK BBS"));
+  f.root.Write("pb/USERSPB.BBS", "");
+  f.root.Write("work/FILES.BBS", "ONE.ZIP 1 01-02-95 A file\r\n");
+  const std::string before = cfg.Bytes();
+  f.root.Write("work/SETUP.CFG", before);
+
+  SetupSession s(f);
+  WAIT_FOR(s, "Alt-X Exit");
+  ASSERT_TRUE(s.ChooseSetupItem("y"));
+  WAIT_FOR(s, "Specify path+filename for the Allfiles list");
+  s.Keys("End");
+  s.Type("X");
+  s.Keys("Enter");
+  ASSERT_TRUE(s.WaitUntilGone("Allfiles FileName")) << s.Screen();
+  s.Keys("M-x");
+  WAIT_FOR(s, "Save changes?");
+
+  testing_support::ProgramRun lorvane;
+  lorvane.binary = LORVANE_BINARY;
+  lorvane.workDir = f.work();
+  lorvane.env = testing_support::BaseEnvironment();
+  lorvane.env.push_back("PROBOARD=" + f.pb().string());
+  lorvane.env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  auto run = std::make_unique<testing_support::ProgramInBackground>(lorvane,
+                                                                     testing_support::StandardOutput::kUnreadPipe);
+  ASSERT_TRUE(run->WaitForPipeBytes(60 * 1024));
+  s.Keys("y");
+  WAIT_FOR(s, "Lorvane is running in this folder:");
+  EXPECT_NE(s.Screen().find("SETUP.CFG was not saved."), std::string::npos) << s.Screen();
+  EXPECT_EQ(f.Cfg(), before);
+  s.Keys("Enter");
+  ASSERT_TRUE(s.WaitUntilGone("Lorvane is running")) << s.Screen();
+  WAIT_FOR(s, "Alt-X Exit");
+
+  run->Signal(SIGTERM);
+  EXPECT_EQ(run->Wait(std::chrono::seconds(30)).exitCode, 128 + SIGTERM);
+  run.reset();
+  ASSERT_TRUE(s.Quit("y"));
+  ASSERT_EQ(s.WaitForExit(), 0) << s.Screen();
+  EXPECT_EQ(f.Cfg().substr(0, 14), std::string("\x0D" "ALLFILES.TXTX"));
+  EXPECT_EQ(f.Cfg().substr(81), before.substr(81));
 }
 
 TEST(SetupEndToEnd, DayCount256ShowsTheRangeErrorAndKeepsTheDialogOpen) {
