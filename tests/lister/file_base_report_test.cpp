@@ -15,6 +15,7 @@
 #include "platform/dos/system_calls.h"
 #include "tests/lister/walk_fixture.h"
 #include "tests/support/as_another_user.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -242,6 +243,37 @@ TEST(FileBaseReport, AFolderThatCannotBeReadIsSaidSo) {
   });
   std::filesystem::permissions(r.dir / "LOCKED", std::filesystem::perms::owner_all);
   EXPECT_EQ(outcome, 0) << "1: not in the report, 2: the run ended, -1: no other user";
+}
+
+// The findings wait in TMPDIR, not beside the report: when that disk fills, the message
+// names TMPDIR, and the report's own folder is not blamed.
+TEST(FileBaseReport, AFullTmpdirIsNamedAsSuch) {
+  ReportRun r;
+  r.WriteAreas(AreaRecord("Utilities", "C:\\UTIL\\FILES.BBS", "C:\\UTIL"));
+  lister::FileBaseReport report(r.ReportPath(), r.spool.str());
+  report.OnRunStart(r.run);
+  lister::ObservedArea area;
+  area.number = 1;
+  area.name = "Utilities";
+  area.fileDir = "C:\\UTIL\\";
+  report.OnAreaStart(area);
+  const std::string name(200, 'M');
+  lister::ObservedEntry entry;
+  entry.name = name;
+  entry.missing = true;
+  entry.description = std::string(200, 'd');
+  testing_support::FileSizeLimit full(64 * 1024);
+  ASSERT_TRUE(full.Active());
+  auto ended = testing_support::ExpectRunEnd([&] {
+    for (int i = 0; i < 10'000; ++i) report.OnEntry(entry);
+  });
+  full.Lift();
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_NE(r.screen.transcript().find("Cannot write a temporary file for the report in TMPDIR \"" + r.spool.str() +
+                                       "\": " + std::strerror(EFBIG)),
+            std::string::npos)
+      << r.screen.transcript();
+  EXPECT_EQ(r.screen.transcript().find("the report \""), std::string::npos) << r.screen.transcript();
 }
 
 TEST(FileBaseReport, NoRoomForItsTemporaryFilesEndsTheRunAtItsStart) {
