@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -29,6 +30,8 @@ int OpenLockFile(const std::string& path) {
     Sys().Close(fd);
     return -1;
   }
+  // Made by another tool (flock(1) creates it 0644): no one else may open it to hold it.
+  if ((st.st_mode & 0077) != 0 && st.st_uid == ::geteuid()) Sys().Fchmod(fd, st.st_mode & 0700);
   return fd;
 }
 

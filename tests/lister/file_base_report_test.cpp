@@ -258,10 +258,11 @@ TEST(FileBaseReport, AFullTmpdirIsNamedAsSuch) {
   area.fileDir = "C:\\UTIL\\";
   report.OnAreaStart(area);
   const std::string name(200, 'M');
+  const std::string description(200, 'd');
   lister::ObservedEntry entry;
   entry.name = name;
   entry.missing = true;
-  entry.description = std::string(200, 'd');
+  entry.description = description;
   testing_support::FileSizeLimit full(64 * 1024);
   ASSERT_TRUE(full.Active());
   auto ended = testing_support::ExpectRunEnd([&] {

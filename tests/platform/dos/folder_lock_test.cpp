@@ -75,6 +75,13 @@ TEST(FolderLock, OutlivesAReplacedSettingsFile) {
   ASSERT_EQ(::lstat((tmp / ".SETUP.CFG.lock").c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(st.st_mode & 0077, 0u) << "others may not open it";
+  // One that another tool made for all to read is made this user's own again.
+  first.Release();
+  second.Release();
+  ASSERT_EQ(::chmod((tmp / ".SETUP.CFG.lock").c_str(), 0644), 0);
+  ASSERT_EQ(second.TryLock(paths, "C:\\SETUP.CFG"), 0);
+  ASSERT_EQ(::lstat((tmp / ".SETUP.CFG.lock").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 // A folder that takes no new file, or a name planted where the lock file goes: the lock is
