@@ -5,9 +5,10 @@
 // whatever the size of the file base.
 //
 // OnRunStart, OnRunEnd and OnOutputsDone run on the calling thread while the exports'
-// threads are not running, so an export reads the RunState only while nothing changes it. A failure of an
-// export on its thread ends the run on the calling thread (common::FatalError) when the walk
-// next hands on a batch, or at the end; the lists written so far stay.
+// threads are not running, so an export reads the RunState only while nothing changes it. An
+// export fails by saying so (RunObserver::Failure); that ends the run on the calling thread
+// (common::FatalError) when the walk next hands on a batch, or at the end, and the outputs
+// not finished by then keep their old files.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
