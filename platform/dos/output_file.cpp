@@ -43,8 +43,7 @@ void OutputFile::Flush() {
     ssize_t wrote = Sys().Write(fd_, at, left);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) {
-      // Unlike the lists, a page or the report does not give up the old file for its room
-      // on a full disk: it fails, and the old file stays.
+      // A full disk fails the file as any other failed write does: the old file stays.
       Fail("write", wrote < 0 ? errno : ENOSPC);
       return;
     }

@@ -246,7 +246,6 @@ void ReplacingOutput::Reset() {
   ReleaseInterruptCleanup(slot_);
   slot_ = -1;
   mode_ = Mode::kNone;
-  replacesOld_ = false;
   temporary_.clear();
   target_.clear();
   inPlace_ = -1;
@@ -382,7 +381,6 @@ int ReplacingOutput::OpenResolved(PathResolver* paths, std::string_view dosPath,
   if (inPlace >= 0) Sys().Close(inPlace);
   paths_ = paths;
   mode_ = Mode::kRename;
-  replacesOld_ = exists;
   temporary_ = std::move(temporary);
   target_ = std::move(target);
   durability_ = durability;
@@ -419,20 +417,6 @@ int ReplacingOutput::Commit() {
   }
   Reset();
   return err;
-}
-
-int ReplacingOutput::TakeOldFilesRoom(int& fd) {
-  if (mode_ != Mode::kCopyBack) return Commit();
-  int err = CopyWhole(spool_, inPlace_);
-  if (err != kOk) {
-    cause_ = errno;
-    return err;
-  }
-  Sys().Close(fd);
-  Sys().Close(spool_);
-  fd = inPlace_;
-  Reset();
-  return kOk;
 }
 
 void ReplacingOutput::Discard() {

@@ -48,15 +48,6 @@ class ReplacingOutput {
   // The errno behind the last error returned, for a message in words.
   int cause() const { return cause_; }
 
-  // Whether a written file waits to take the place of an existing one: when the disk fills,
-  // putting it in place at once frees the old file's room, as rewriting in place would have
-  // had it (TakeOldFilesRoom).
-  bool PendingOverAnOldFile() const { return (mode_ == Mode::kRename && replacesOld_) || mode_ == Mode::kCopyBack; }
-  // Puts what fd holds in place of the old file now; fd is then the descriptor the rest of
-  // the text goes to, at the end of what is written (the same one, or the old file's, the
-  // first then closed). Nothing is pending afterwards.
-  [[nodiscard]] int TakeOldFilesRoom(int& fd);
-
  private:
   enum class Mode {
     kNone,      // nothing open, or written directly (a device): nothing to commit or undo
@@ -81,7 +72,6 @@ class ReplacingOutput {
   Durability durability_ = Durability::kBuffered;
   int slot_ = -1;
   int cause_ = 0;
-  bool replacesOld_ = false;
 };
 
 // The temporary name of a file's new text, in its folder: hidden, and naming this process,

@@ -113,12 +113,9 @@ int TextWriter::Flush() {
   if (fd_ < 0) return kFileNotOpen;
   if (failed_) return kDiskWriteError;
   if (used_ == 0) return kOk;
-  errno = 0;
   int err = posix_io::WriteAll(fd_, buffer_.get(), used_);
-  if (err != kOk && (errno == ENOSPC || errno == EDQUOT) && output_.PendingOverAnOldFile()) {
-    err = WriteRestInTheOldFilesRoom();
-  }
-  // After a failed write the rest is dropped: what the disk took stays, nothing more.
+  // After a failed write, a full disk's as any other, the rest is dropped and Close keeps
+  // the old file.
   flushed_ += used_;
   used_ = 0;
   if (err != kOk) {
@@ -127,17 +124,6 @@ int TextWriter::Flush() {
   }
   if (flushed_ >= kLargeBlockSize) block_ = kLargeBlockSize;
   return kOk;
-}
-
-// The disk is full while the old file still holds its room. Rewriting in place would have
-// freed that room at the start, so the new file takes the old one's place now, as far as it
-// is written, and the rest of the buffer goes after what the disk took.
-int TextWriter::WriteRestInTheOldFilesRoom() {
-  off_t written = ::lseek(fd_, 0, SEEK_CUR);
-  if (written < 0 || static_cast<std::size_t>(written) < flushed_) return kDiskWriteError;
-  std::size_t done = static_cast<std::size_t>(written) - flushed_;
-  if (done > used_ || output_.TakeOldFilesRoom(fd_) != kOk) return kDiskWriteError;
-  return posix_io::WriteAll(fd_, buffer_.get() + done, used_ - done);
 }
 
 int TextWriter::Close() {

@@ -74,7 +74,6 @@ class TextWriter {
  private:
   void Open(int fd);
   [[nodiscard]] int WriteThroughBlocks(std::string_view bytes);
-  [[nodiscard]] int WriteRestInTheOldFilesRoom();
   [[nodiscard]] int FlushFullBlock();
 
   int fd_ = -1;

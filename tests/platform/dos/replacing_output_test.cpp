@@ -438,8 +438,9 @@ INSTANTIATE_TEST_SUITE_P(
         // No new file in the folder (permissions, quota): written in place instead.
         CallFailure{Call::kOpen, EACCES, ".partial", 0, 0, "new"},
         CallFailure{Call::kOpen, EDQUOT, ".partial", 0, 0, "new"},
-        // A full disk keeps what the disk took, as the rewrite did: here nothing.
-        CallFailure{Call::kWrite, ENOSPC, "", 0, dos::kDiskWriteError, ""},
+        // A full disk, or a full quota, fails as any write does: the old file stays whole.
+        CallFailure{Call::kWrite, ENOSPC, "", 0, dos::kDiskWriteError, "old"},
+        CallFailure{Call::kWrite, EDQUOT, "", 0, dos::kDiskWriteError, "old"},
         // A close that fails (a full disk told late): the new text is not put in place.
         CallFailure{Call::kClose, EIO, "", 0, dos::kDiskWriteError, "old"},
         // The rename itself fails: its error, the old file whole, the new one gone.
@@ -449,52 +450,62 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(testing_support::CallName(param.param.call)) + "_" + std::to_string(param.index);
     });
 
-// A disk that fills while the old file still holds its room: the rewrite in place would have
-// freed that room first, so the new file takes the old one's place then and the rest of the
-// text follows; the whole list arrives. Without an old file there is no room to gain.
-class DiskFullUntilARename final : public dos::SystemCalls {
+// A disk with room for part of a long list: the write that crosses the limit is taken in
+// part, the rest is refused, and nothing frees room later. Optionally the folder takes no
+// new file, so the text waits in an unnamed file to be copied into the old one.
+class DiskWithRoomFor final : public dos::SystemCalls {
  public:
-  explicit DiskFullUntilARename(std::size_t room) : room_(room) {}
-  ssize_t Write(int fd, const void* buffer, std::size_t count) override {
-    if (!renamed_) {
-      if (room_ == 0) {
-        errno = ENOSPC;
-        return -1;
-      }
-      count = std::min(count, room_);
-      room_ -= count;
+  DiskWithRoomFor(std::size_t room, bool folderTakesNoNewFile)
+      : room_(room), noNewFile_(folderTakesNoNewFile) {}
+  int Open(const char* path, int flags, mode_t mode) override {
+    if (noNewFile_ && std::string_view(path).ends_with(".partial")) {
+      errno = EACCES;
+      return -1;
     }
-    return SystemCalls::Write(fd, buffer, count);
+    return SystemCalls::Open(path, flags, mode);
   }
-  int Rename(const char* from, const char* to) override {
-    int result = SystemCalls::Rename(from, to);
-    if (result == 0) renamed_ = true;
-    return result;
+  ssize_t Write(int fd, const void* buffer, std::size_t count) override {
+    if (room_ == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    count = std::min(count, room_);
+    room_ -= count;
+    return SystemCalls::Write(fd, buffer, count);
   }
 
  private:
   std::size_t room_;
-  bool renamed_ = false;
+  bool noNewFile_;
 };
 
-TEST_F(Replacing, FullDiskPutsTheNewFileInPlaceOfTheOldAndWritesOn) {
+// The last good list outlives a run that fills the disk, however far the new one got and
+// however it was waiting to replace the old one; a list that was not there stays absent.
+TEST_F(Replacing, FullDiskFailsTheListAndKeepsTheOldOneWhole) {
   std::string text;
   for (int i = 0; text.size() < 3 * dos::TextWriter::kLargeBlockSize; ++i) text += "entry " + std::to_string(i) + "\r\n";
-  tmp.Write("LIST.TXT", std::string(text.size(), 'o'));
-  {
-    DiskFullUntilARename calls(dos::TextWriter::kLargeBlockSize + 1000);
-    dos::SystemCallsScope scope(calls);
-    EXPECT_EQ(Rewrite("LIST.TXT", text), 0);
+  const std::string old = "the last good list\r\n";
+  for (bool noNewFile : {false, true}) {
+    for (std::size_t room : {std::size_t{0}, std::size_t{5000}, dos::TextWriter::kLargeBlockSize + 1000}) {
+      SCOPED_TRACE(std::string(noNewFile ? "in place" : "renamed") + ", room " + std::to_string(room));
+      tmp.Write("LIST.TXT", old);
+      struct stat before {};
+      ASSERT_EQ(::stat((tmp / "LIST.TXT").c_str(), &before), 0);
+      {
+        DiskWithRoomFor calls(room, noNewFile);
+        dos::SystemCallsScope scope(calls);
+        EXPECT_EQ(Rewrite("LIST.TXT", text), dos::kDiskWriteError);
+        EXPECT_EQ(Rewrite("NEW.TXT", text), dos::kDiskWriteError);
+      }
+      EXPECT_EQ(Contents("LIST.TXT"), old);
+      struct stat after {};
+      ASSERT_EQ(::stat((tmp / "LIST.TXT").c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_FALSE(fs::exists(Temporary("LIST.TXT")));
+      EXPECT_FALSE(fs::exists(tmp / "NEW.TXT"));
+      EXPECT_FALSE(fs::exists(Temporary("NEW.TXT")));
+    }
   }
-  EXPECT_EQ(Contents("LIST.TXT"), text);
-  EXPECT_FALSE(fs::exists(Temporary("LIST.TXT")));
-
-  constexpr std::size_t kRoom = 5000;
-  DiskFullUntilARename calls(kRoom);
-  dos::SystemCallsScope scope(calls);
-  EXPECT_EQ(Rewrite("NEW.TXT", text), dos::kDiskWriteError);
-  EXPECT_FALSE(fs::exists(tmp / "NEW.TXT"));
-  EXPECT_FALSE(fs::exists(Temporary("NEW.TXT")));
 }
 
 // Writing in place empties the old file first; when that fails, its error, nothing written.
