@@ -83,6 +83,11 @@ const std::vector<Area> kAreas = {
           {"Caf\xC3\xA9 \xE2\x98\xBA\xE2\x8C\x82 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xC3\x9F"}, false, false},
          {L("BAD.DAT 99 13-40-95 Bad date"), "BAD.DAT", 99, 0, std::nullopt, "13-40-95", {"Bad date"}, false,
           false},
+         // The window reads these as 2020 and 2000; neither text is a day of the calendar.
+         {L("LONGYEAR.TXT 7 01-01-2024 Four-digit year"), "LONGYEAR.TXT", 7, 0, std::nullopt, "01-01-2024",
+          {"Four-digit year"}, false, false},
+         {L("LETTER.TXT 8 01-01-1x Letter in the year"), "LETTER.TXT", 8, 0, std::nullopt, "01-01-1x",
+          {"Letter in the year"}, false, false},
          {L("OLD.ZIP 1000 12-15-26 [3] Seven days back"), "OLD.ZIP", 1000, 3, "2026-12-15", "12-15-26",
           {"Seven days back"}, false, false},
          {L("HUGE.ARJ 1392000 12-16-26 [1234] Six days back"), "HUGE.ARJ", 1392000, 1234, "2026-12-16",
