@@ -446,22 +446,23 @@ TEST(Exports, AnExportThatCannotBeWrittenEndsTheRunLikeAList) {
     std::string named;  // in the message
     std::string tempDir;  // where no temporary file may stay
   };
+  // What the start of the run can tell (a missing folder) it refuses there; these fail on
+  // the way.
   const std::vector<Case> cases = {
-      {"missing folder", {"--html", "nowhere", "--json", "base.json"}, "nowhere/lorvane.css", "work"},
-      {"folder is a file", {"--html", "plain.txt"}, "plain.txt/lorvane.css", "work"},
-      {"JSON in a missing folder", {"--html", "web", "--json", "gone/base.json"}, "gone/base.json", "work/web"},
+      {"an area page's name is a folder", {"--html", "web", "--json", "base.json"}, "web/area-0001.html",
+       "work/web"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Board b;
     MakeBoard(b);
-    b.Write("work/plain.txt", "a file");
+    std::filesystem::create_directories(b.Path("work/web/area-0001.html"));
     // A failed run costs no list: last night's stay as they were.
     b.Write("work/ALLFILES.TXT", "last night's Allfiles list\r\n");
     b.Write("work/NEWFILES.TXT", "last night's Newfiles list\r\n");
     const auto result = b.Run(kWhen, c.args);
     EXPECT_EQ(result.exitCode, listResult.exitCode);
-    EXPECT_NE(result.out.find("ERROR : Cannot create"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("ERROR : Cannot "), std::string::npos) << result.out;
     EXPECT_NE(result.out.find(c.named), std::string::npos) << result.out;
     EXPECT_FALSE(std::filesystem::exists(b.Path("work/base.json")));
     EXPECT_FALSE(std::filesystem::exists(b.Path("work/web/index.html")));
