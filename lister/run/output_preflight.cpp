@@ -110,6 +110,8 @@ void OutputPreflight::FindPagesElsewhere() {
 }
 
 void OutputPreflight::Against(const std::string& role, const dos::FileIdentity& other) const {
+  // Outputs that all go to /dev/null lose nothing to each other.
+  if (other.isCharacterDevice) return;
   for (const Output& out : outputs_) {
     if (dos::SameFile(out.id, other)) Refuse("The " + out.kind + " \"" + out.path + "\" is also " + role);
   }

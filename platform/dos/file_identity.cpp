@@ -52,6 +52,7 @@ FileIdentity IdentifyFile(const std::string& hostPath) {
     id.inode = st.st_ino;
     id.links = st.st_nlink;
     id.isFolder = S_ISDIR(st.st_mode);
+    id.isCharacterDevice = S_ISCHR(st.st_mode);
   }
   std::size_t slash = path.rfind('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

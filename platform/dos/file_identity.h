@@ -16,6 +16,7 @@ struct FileIdentity {
   ino_t inode = 0;
   nlink_t links = 0;
   bool isFolder = false;
+  bool isCharacterDevice = false;  // /dev/null, a terminal: written straight, never replaced
   dev_t folderDevice = 0;  // of the folder that holds the name
   ino_t folderInode = 0;
   std::string name;        // the name in that folder; empty for a path such as "/" or "."

@@ -4,6 +4,7 @@
 // was. Also what a runtime error says about the file that failed, and the report's folders
 // that cannot be read. What depends on permissions runs as "nobody".
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -208,6 +209,16 @@ TEST(SettingsOutputs, TheSameNameTwiceInSetupCfgIsNoClash) {
   // The ANSI screen comes last and takes the name.
   EXPECT_NE(b.Read("work/LIST.TXT").find("\x1B["), std::string::npos);
   EXPECT_TRUE(b.Exists("work/base.json"));
+}
+
+// Outputs that are one character device (a sysop's /dev/null) lose nothing to each other.
+TEST(SettingsOutputs, OutputsToOneCharacterDeviceAreNoClash) {
+  if (!testing_support::IsRoot()) GTEST_SKIP() << "making a device takes root";
+  Board b;
+  MakeBoard(b);
+  ASSERT_EQ(::mknod(b.Path("work/null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+  const auto result = b.Run(kWhen, {"--json", "null", "--report", "null"});
+  EXPECT_EQ(ErrorMessage(result.out), "") << result.out;
 }
 
 // What this user may not write is refused at the start, in the words of the system.
