@@ -18,6 +18,7 @@
 #include "lister/exports/html_pages.h"
 #include "lister/lists/proboard_data.h"
 #include "lister/lists/run_log.h"
+#include "platform/dos/folder_lock.h"
 
 namespace lister {
 namespace {
@@ -152,6 +153,8 @@ void OutputPreflight::OnSettings(RunState& run) {
   const common::SetupSettings& s = run.settings;
   using common::NameText;
   AgainstDos(run, "SETUP.CFG", common::kSetupCfgName);
+  // A lock file replaced by another inode would no longer lock out the next run.
+  AgainstDos(run, "the run's lock file", ShortString(dos::kLockFileName));
   AgainstDos(run, "the Allfiles list", NameText(s.AllfilesFileName));
   AgainstDos(run, "the Allfiles header", NameText(s.AllfilesHeaderFileName));
   AgainstDos(run, "the Allfiles footer", NameText(s.AllfilesFooterFileName));

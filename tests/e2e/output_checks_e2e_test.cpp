@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/setup_settings.h"
+#include "platform/dos/folder_lock.h"
 #include "tests/e2e/export_board.h"
 #include "tests/support/as_another_user.h"
 #include "tools/board_files.h"
@@ -42,12 +43,13 @@ void MakeBoard(const Board& b) {
 }
 
 // Every file of the board below root, with its bytes (a folder as "<folder>"), to see that
-// a refused run changed nothing.
+// a refused run changed nothing. The run's lock file, the one file a run adds, is not counted.
 std::map<std::string, std::string> Snapshot(const Board& b) {
   std::map<std::string, std::string> files;
   const fs::path root = b.Path("");
   for (const auto& item : fs::recursive_directory_iterator(root)) {
     const std::string name = fs::relative(item.path(), root).string();
+    if (item.path().filename() == dos::kLockFileName) continue;
     if (item.is_symlink()) {
       files[name] = "-> " + fs::read_symlink(item.path()).string();
     } else if (item.is_directory()) {
@@ -138,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const Board& b) { fs::create_hard_link(b.Path("work/ALLFILES.TXT"), b.Path("work/web/report.txt")); }},
         Refusal{"JSON over the log not yet written", {"--json", "Lorvane.LOG"},
                 "The JSON export \"Lorvane.LOG\" is also the log Lorvane.LOG"},
+        Refusal{"report over the run's lock", {"--report", ".SETUP.CFG.lock"},
+                "The report \".SETUP.CFG.lock\" is also the run's lock file"},
         Refusal{"JSON and report the same file", {"--json", "x", "--report", "./x"},
                 "The report \"./x\" is also the JSON export"},
         Refusal{"JSON among the web pages", {"--html", "web", "--json", "web/index.html"},
@@ -163,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// A listing is compared as the walk comes to it: the run ends before it reads it, and the
-// listing keeps its bytes, whatever the output.
+// A listing is compared as the walk comes to it: the run ends before it reads it, the
+// listing keeps its bytes, whatever the output, and the lists begun keep the old ones.
 TEST(ListingAsOutput, EndsTheRunBeforeTheListingIsReadOrReplaced) {
   struct Case {
     std::vector<std::string> args;
@@ -191,6 +195,8 @@ TEST(ListingAsOutput, EndsTheRunBeforeTheListingIsReadOrReplaced) {
     EXPECT_EQ(b.Read("drive_c/lists/TOOLS.BBS"), tools);
     EXPECT_EQ(b.Read("drive_c/lists/GAMES.BBS"), games);
     EXPECT_FALSE(b.Exists("drive_c/lists/index.html"));
+    EXPECT_EQ(b.Read("work/ALLFILES.TXT"), "the Allfiles list of an earlier run\r\n");
+    EXPECT_EQ(b.Read("work/NEWFILES.TXT"), "the Newfiles list of an earlier run\r\n");
   }
 }
 
