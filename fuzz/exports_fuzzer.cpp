@@ -27,7 +27,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/run_end.h"
 #include "fuzz/fuzz_scratch.h"
 #include "lister/exports/export_threads.h"
 #include "lister/exports/html_export.h"
@@ -222,11 +221,8 @@ Outputs Run(const Board& board) {
     observers.Add(&report);
     observers.Add(&exports);
     run.observer = &observers;
-    try {
-      lister::RunLister(run);
-    } catch (const common::RunEnded& ended) {
-      out.exitCode = ended.exitCode;
-    }
+    std::string runtimeError;
+    out.exitCode = lister::RunLister(run, runtimeError);
   }
   if (out.exitCode != 0) return out;
   for (const auto& item : std::filesystem::directory_iterator(dir + "/web")) {
