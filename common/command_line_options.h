@@ -62,7 +62,8 @@ inline constexpr std::string_view kEnvironmentHelp =
 inline constexpr std::string_view kRuntimeErrorHelp =
     "  NNN    \"Runtime error NNN at ...\": the DOS error number of a failed file\n"
     "         operation (2 file not found, 3 path not found, 5 access denied,\n"
-    "         100 file too short, 101 disk full)\n";
+    "         100 file too short, 101 disk full); the line after it says which\n"
+    "         file and why\n";
 
 // "lorvane (Lorvane) v0.9Γ": the command, the name the program shows, the version, as UTF-8.
 std::string VersionLine(std::string_view command, std::string_view shownName);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/dos/file_failure.h"
+
 namespace common {
 
 FileAreaRecord DecodeFileAreaRecord(const std::uint8_t* bytes) {
@@ -48,7 +50,9 @@ int FileAreaReader::Next(FileAreaRecord& record, bool& gotRecord) {
       // A last record shorter than 266 bytes is a short read (100).
       if (size_ % kFileAreaRecordSize == 0) return 0;
       std::uint8_t part[kFileAreaRecordSize];
-      return file_.Read(part, sizeof part);
+      int error = file_.Read(part, sizeof part);
+      if (error != 0) dos::NoteFailureCause("the last record is cut short");
+      return error;
     }
     std::size_t records =
         static_cast<std::size_t>(std::min<std::uint64_t>(recordsLeft_, kRecordsPerRead));

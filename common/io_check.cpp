@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/run_end.h"
+#include "platform/dos/file_failure.h"
 
 namespace common {
 
@@ -15,7 +16,8 @@ std::string RuntimeErrorReport(int error, IoLocation where) {
 }
 
 void EndRunWithIoError(int error, IoLocation where) {
-  throw RunEnded{error, RuntimeErrorReport(error, where)};
+  // The DOS-era line stays as scripts know it; the next one says what failed.
+  throw RunEnded{error, RuntimeErrorReport(error, where) + dos::DescribeLastFileFailure(error)};
 }
 
 }  // namespace common

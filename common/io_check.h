@@ -29,7 +29,8 @@ constexpr std::uint16_t SourceFileId(std::string_view path) {
 // "Runtime error 002 at 1A2B:0045." followed by CR LF.
 std::string RuntimeErrorReport(int error, IoLocation where);
 
-// Throws RunEnded{error, report}.
+// Throws RunEnded{error, report}: the runtime error line, then, when the failed file
+// operation left its note (platform/dos/file_failure.h), a line that says what failed.
 [[noreturn]] void EndRunWithIoError(int error, IoLocation where);
 
 // Returns when error is 0; otherwise ends the run. Inline, since every line of a list

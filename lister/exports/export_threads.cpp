@@ -55,6 +55,7 @@ void Replay(const std::vector<char>& batch, RunObserver& exporter) {
       case kArea: {
         ObservedArea area;
         area.number = in.Value<std::uint16_t>();
+        area.record = in.Value<std::uint32_t>();
         area.sizeDateInListing = in.Value<bool>();
         area.name = in.Text();
         area.listingPath = in.Text();
@@ -139,6 +140,7 @@ void ExportThreads::OnAreaStart(const ObservedArea& area) {
   Writer out{Room(kFixedBytes + area.name.size() + area.listingPath.size() + area.fileDir.size())};
   out.Value(kArea);
   out.Value(area.number);
+  out.Value(area.record);
   out.Value(area.sizeDateInListing);
   out.Text(area.name);
   out.Text(area.listingPath);

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "common/console_output.h"
+
 #include "lister/exports/export_text.h"
 #include "lister/exports/html_page_names.h"
 #include "lister/exports/html_pages.h"
 #include "lister/lists/output_failure.h"
+#include "platform/console/pc_colours.h"
 
 namespace lister {
 namespace {
@@ -29,8 +32,8 @@ void WriteAreaTitle(dos::OutputFile& out, std::uint16_t area, std::string_view n
 }
 
 // The id of an area's section in new.html: its first page's name without ".html".
-std::string AreaAnchor(std::uint16_t area) {
-  std::string name = AreaPageName(area, 1);
+std::string AreaAnchor(std::uint32_t record) {
+  std::string name = AreaPageName(record, 1);
   return name.substr(0, name.size() - 5);
 }
 
@@ -116,6 +119,7 @@ void HtmlExport::OnRunStart(const RunState& run) {
 
 void HtmlExport::OnAreaStart(const ObservedArea& area) {
   area_ = area.number;
+  record_ = area.record;
   areaName_ = common::ShortString(area.name);
   page_ = 1;
   part_ = AreaPart::kHead;
@@ -126,7 +130,7 @@ void HtmlExport::OnAreaStart(const ObservedArea& area) {
 }
 
 void HtmlExport::OpenAreaPage() {
-  areaPage_.Create(PathOf(AreaPageName(area_, page_)));
+  areaPage_.Create(PathOf(AreaPageName(record_, page_)));
   entriesOnPage_ = 0;
   areaPage_.Write(html_pages::kPageStart);
   WriteAreaTitle(areaPage_, area_, areaName_.view());
@@ -149,7 +153,7 @@ void HtmlExport::OpenAreaPage() {
   Link(areaPage_, html_pages::kNewFilesName, "New files");
   if (page_ > 1) {
     areaPage_.Put(' ');
-    Link(areaPage_, AreaPageName(area_, page_ - 1), "\xE2\x86\x90 Previous page");
+    Link(areaPage_, AreaPageName(record_, page_ - 1), "\xE2\x86\x90 Previous page");
     areaPage_.Write(" <span>Page ");
     WriteInteger(areaPage_, page_);
     areaPage_.Write("</span>");
@@ -162,14 +166,14 @@ void HtmlExport::CloseAreaPage(bool hasNext) {
   if (page_ > 1 || hasNext) {
     areaPage_.Write("<nav>");
     if (page_ > 1) {
-      Link(areaPage_, AreaPageName(area_, page_ - 1), "\xE2\x86\x90 Previous page");
+      Link(areaPage_, AreaPageName(record_, page_ - 1), "\xE2\x86\x90 Previous page");
       areaPage_.Put(' ');
     }
     areaPage_.Write("<span>Page ");
     WriteInteger(areaPage_, page_);
     areaPage_.Write("</span>");
     if (hasNext) areaPage_.Put(' ');
-    if (hasNext) Link(areaPage_, AreaPageName(area_, page_ + 1), "Next page \xE2\x86\x92");
+    if (hasNext) Link(areaPage_, AreaPageName(record_, page_ + 1), "Next page \xE2\x86\x92");
     areaPage_.Write("</nav>\n");
   }
   WriteFooter(areaPage_);
@@ -234,11 +238,11 @@ void HtmlExport::OnEntry(const ObservedEntry& entry) {
   ++areaNewFiles_;
   if (!newSectionOpen_) {
     newSectionOpen_ = true;
-    const std::string anchor = AreaAnchor(area_);
+    const std::string anchor = AreaAnchor(record_);
     newPage_.Write("<section id=\"");
     newPage_.Write(anchor);
     newPage_.Write("\">\n<h2><a href=\"");
-    newPage_.Write(AreaPageName(area_, 1));
+    newPage_.Write(AreaPageName(record_, 1));
     newPage_.Write("\">");
     WriteAreaTitle(newPage_, area_, areaName_.view());
     newPage_.Write("</a></h2>\n");
@@ -281,7 +285,7 @@ void HtmlExport::OnAreaEnd(const AreaTotals& totals) {
     areaPage_.Write("<p>No files in this area.</p>\n");
   }
   CloseAreaPage(false);
-  written_.emplace_back(area_, page_);
+  written_.emplace_back(record_, page_);
   if (newSectionOpen_) {
     newPage_.Write(html_pages::kFileTableEnd);
     newPage_.Write("</section>\n");
@@ -295,7 +299,7 @@ void HtmlExport::WriteIndexRow(const AreaTotals& totals) {
   index_.Write("<tr>");
   NumberCell(index_, area_);
   index_.Write("<td>");
-  Link(index_, AreaPageName(area_, 1), HtmlText(areaName_.view()));
+  Link(index_, AreaPageName(record_, 1), HtmlText(areaName_.view()));
   index_.Write("</td>");
   NumberCell(index_, totals.Files);
   NumberCell(index_, totals.Bytes / 1024);
@@ -304,7 +308,7 @@ void HtmlExport::WriteIndexRow(const AreaTotals& totals) {
   if (areaNewFiles_ > 0) {
     char count[24];
     std::snprintf(count, sizeof count, "%lld", static_cast<long long>(areaNewFiles_));
-    Link(index_, std::string(html_pages::kNewFilesName) + "#" + AreaAnchor(area_), count);
+    Link(index_, std::string(html_pages::kNewFilesName) + "#" + AreaAnchor(record_), count);
   } else {
     index_.Put('0');
   }
@@ -317,7 +321,7 @@ void HtmlExport::WriteIndexRow(const AreaTotals& totals) {
       if (p > 1) index_.Put(' ');
       char number[16];
       std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(p));
-      Link(index_, AreaPageName(area_, p), number);
+      Link(index_, AreaPageName(record_, p), number);
     }
   }
   index_.Write("</td></tr>\n");
@@ -351,8 +355,16 @@ void HtmlExport::OnRunEnd(const RunState& run) {
   // A failed page leaves the index as it was, with the old pages it links to.
   if (!newPage_.Finish() || !index_.Finish() || Failure()) return;
   std::string failed;
-  if (int error = RemoveStaleAreaPages(dir_, written_, failed); error != 0) {
+  if (int error = RemoveStaleAreaPages(dir_, std::move(written_), leftAlone_, failed); error != 0) {
     failure_ = OutputFailureMessage("remove", "the old web page", PathOf(failed), error);
+  }
+}
+
+void HtmlExport::OnOutputsDone(const RunState& run) {
+  (void)run;
+  for (const PageLeftAlone& page : leftAlone_) {
+    common::WriteColoured(console::kLightRed, common::ShortString("\r\nNot removed: ") + PathOf(page.name) +
+                                                  " " + page.why);
   }
 }
 

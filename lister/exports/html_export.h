@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/short_string.h"
+#include "lister/exports/html_page_names.h"
 #include "platform/dos/output_file.h"
 #include "lister/lists/run_observer.h"
 
@@ -29,6 +30,8 @@ class HtmlExport final : public RunObserver {
   void OnContinuation(std::string_view listText, std::uint32_t lineNumber) override;
   void OnAreaEnd(const AreaTotals& totals) override;
   void OnRunEnd(const RunState& run) override;
+  // On the run's own thread: tells of the files of a page's name that were left alone.
+  void OnOutputsDone(const RunState& run) override;
   std::optional<std::string> Failure() const override;
 
  private:
@@ -53,7 +56,8 @@ class HtmlExport final : public RunObserver {
   std::string homeText_;     // the index's heading and the text of the links to it, as HTML
   std::string generatedBy_;  // the footer line of every page
 
-  std::uint16_t area_ = 0;
+  std::uint16_t area_ = 0;     // as the lists number it
+  std::uint32_t record_ = 0;   // its record in FILECFG.PRO, which names its pages
   common::ShortString areaName_;
   std::uint32_t page_ = 1;
   std::uint32_t entriesOnPage_ = 0;
@@ -63,8 +67,9 @@ class HtmlExport final : public RunObserver {
   bool descriptionEmpty_ = true;
   std::int64_t areaNewFiles_ = 0;
   std::int64_t newFiles_ = 0;
-  // Every area page written: the area and its number of pages, in walk (ascending) order.
-  std::vector<std::pair<std::uint16_t, std::uint32_t>> written_;
+  // Every area page written: the record and its number of pages.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> written_;
+  std::vector<PageLeftAlone> leftAlone_;
 };
 
 }  // namespace lister

@@ -70,9 +70,11 @@ void ForEachFileArea(RunState& run,
 
 void WalkAreas(RunState& run) {
   AreaTotals totals;
+  std::uint32_t recordIndex = 0;
   ForEachFileArea(run, [&](const common::FileAreaRecord& record) {
     // Every record takes a number, nameless and excluded ones too.
     totals.AreaNumber = static_cast<std::uint16_t>(totals.AreaNumber + 1);
+    ++recordIndex;
     totals.AreaName = common::FieldText(record.Name);
     if (totals.AreaName.empty()) return;
     if (!common::IsAreaIncluded(run.includeSet, totals.AreaNumber)) return;
@@ -85,6 +87,7 @@ void WalkAreas(RunState& run) {
     if (run.observer != nullptr) {
       ObservedArea area;
       area.number = totals.AreaNumber;
+      area.record = recordIndex;
       area.name = totals.AreaName.view();
       area.listingPath = listingPath.view();
       area.fileDir = fileDir.view();

@@ -10,6 +10,7 @@
 #include "lister/lists/line_scan.h"
 #include "lister/lists/new_file_clock.h"
 #include "lister/lists/new_file_window.h"
+#include "lister/lists/run_files_check.h"
 #include "lister/lists/run_observer.h"
 #include "lister/lists/wrapping_sum.h"
 #include "platform/dos/text_reader.h"
@@ -159,6 +160,7 @@ void ProcessAreaListing(RunState& run, const ShortString& listingPath, const Sho
   // An area without a listing is shown with its boxes and nothing in between.
   if (listingPath.empty()) return;
 
+  if (run.filesCheck != nullptr) run.filesCheck->OnListing(run, listingPath, totals.AreaNumber);
   AreaListing area(run, fileDir, totals);
   dos::TextReader listing;
   IO_CHECK(listing.Open(run.paths, listingPath.view()));

@@ -2,6 +2,7 @@
 
 #include "common/console_output.h"
 #include "common/io_check.h"
+#include "lister/lists/run_files_check.h"
 #include "platform/dos/binary_file.h"
 
 namespace lister {
@@ -35,6 +36,7 @@ void LoadSettings(RunState& run) {
   if (run.settings.AllfilesFileName.length == 0) {
     common::FatalError("Allfiles FileName not specified", true);
   }
+  if (run.filesCheck != nullptr) run.filesCheck->OnSettings(run);
   CreateList(run, run.allfiles, run.settings.AllfilesFileName, "Allfiles");
   if (run.HasNewfiles()) CreateList(run, run.newfiles, run.settings.NewfilesFileName, "Newfiles");
 

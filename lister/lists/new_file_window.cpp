@@ -37,17 +37,15 @@ CalendarDate EntryCalendarDate(std::string_view dateText, bool monthFirst) {
   std::uint16_t first = 0;
   std::uint16_t second = 0;
   std::uint16_t yy = 0;
-  if (!PlainDateGroups(dateText, first, second, yy)) {
-    first = DateGroup(dateText, 0);
-    second = DateGroup(dateText, 3);
-    yy = DateGroup(dateText, 6);
-  }
+  CalendarDate date;
+  // Only two digits in each of the three places make a day; the window reads more texts
+  // ("01-01-2024" as 2020, "01-01-1x" as 2000), and none of them is one.
+  if (!PlainDateGroups(dateText, first, second, yy)) return date;
   std::uint16_t month = monthFirst ? first : second;
   std::uint16_t day = monthFirst ? second : first;
   // The same 16-bit year as the window counts, so a date is new exactly when it looks new.
   int year = static_cast<std::uint16_t>(1900 + yy);
   if (year < 1970) year += 100;
-  CalendarDate date;
   if (!IsMonth(month) || day < 1) return date;
   static constexpr std::uint8_t kMonthDays[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;

@@ -13,7 +13,8 @@ namespace lister {
 
 // A date of an entry on the calendar, its year read as the window reads it (a two-digit year
 // of 70-99 is 19yy, 00-69 is 20yy); valid is false for a text that names no day of the
-// calendar ("??-??-??", a month outside 1..12, a day its month does not have).
+// calendar: anything but two digits in each of its three places ("??-??-??", "01-01-2024",
+// "1-2-95"), a month outside 1..12, a day its month does not have.
 struct CalendarDate {
   bool valid = false;
   std::uint16_t year = 0;

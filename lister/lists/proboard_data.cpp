@@ -57,6 +57,17 @@ void CountUsers(RunState& run, const ShortString& userDir) {
 
 }  // namespace
 
+bool PeekUserFileDir(RunState& run, const ShortString& proBoardDir, ShortString& userDir) {
+  dos::BinaryFile config;
+  char field[kUserDirSize];
+  if (config.OpenRead(run.paths, (proBoardDir + kConfigName).view()) != 0 || config.Seek(kUserDirOffset) != 0 ||
+      config.Read(field, sizeof field) != 0) {
+    return false;
+  }
+  userDir = common::AddBackslash(common::FieldText(field));
+  return config.Close() == 0;
+}
+
 void ReadProBoardData(RunState& run) {
   run.stats.ProBoardDir = common::GetEnvDir(run.env, "PROBOARD");
   if (run.stats.ProBoardDir.empty()) {

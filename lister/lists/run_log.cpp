@@ -13,8 +13,6 @@ const char* const kDayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat
 const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-ShortString LogFileName(const ShortString& name) { return name + ".LOG"; }
-
 ShortString HeaderLine(const dos::LocalDateTime& now, const ShortString& name,
                        const ShortString& version) {
   ShortString line = "----------  ";
@@ -57,6 +55,8 @@ void LogHeader(RunState& run, const ShortString& name, const ShortString& versio
 }
 
 }  // namespace
+
+ShortString LogFileName(const ShortString& programName) { return programName + ".LOG"; }
 
 void LogLine(RunState& run, const ShortString& text) {
   if (!run.logHeaderWritten) {

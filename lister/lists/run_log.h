@@ -3,6 +3,9 @@
 
 namespace lister {
 
+// "Lorvane.LOG": the log of the program of that name.
+ShortString LogFileName(const ShortString& programName);
+
 // Appends one timestamped line to Lorvane.LOG, after the run's header the first time.
 void LogLine(RunState& run, const ShortString& text);
 

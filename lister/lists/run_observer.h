@@ -18,7 +18,8 @@ namespace lister {
 
 // One area of FILECFG.PRO that the walk includes, as it starts.
 struct ObservedArea {
-  std::uint16_t number = 0;           // 1-based record index in FILECFG.PRO
+  std::uint16_t number = 0;           // 1-based record index in FILECFG.PRO, as the lists count it
+  std::uint32_t record = 0;           // the same index, counted on past 65,535
   std::string_view name;              // the record's Name
   std::string_view listingPath;       // the record's ListingPath (DOS path, may be empty)
   std::string_view fileDir;           // FilePath with its trailing backslash (DOS path)

@@ -17,6 +17,7 @@ namespace lister {
 using common::ShortString;
 
 class RunObserver;
+class RunFilesCheck;
 
 // Sizes, counters and totals are 64-bit: on Linux areas pass 2 GiB and counters 65,535.
 struct SystemStats {
@@ -62,6 +63,9 @@ struct RunState {
   // Who takes the run's facts besides the lists (exports, the check of the file base); none
   // unless the command line asks for one.
   RunObserver* observer = nullptr;
+  // Who is told of the run's files before they are touched; none unless the command line
+  // adds outputs.
+  RunFilesCheck* filesCheck = nullptr;
   // 1-based number of the listing line being processed, for the observer.
   std::uint32_t listingLine = 0;
 

@@ -75,6 +75,7 @@ void FileBaseReport::OnRunStart(const RunState& run) {
   auto cannotSpool = [this](int err) { FailSpool(err, "create"); };
   if (!missing_.Create(spoolFolder_)) cannotSpool(missing_.error());
   if (!notListed_.Create(spoolFolder_)) cannotSpool(notListed_.error());
+  if (!unreadable_.Create(spoolFolder_)) cannotSpool(unreadable_.error());
   if (!check_->repeated.Create(spoolFolder_)) cannotSpool(check_->repeated.error());
   worker_ = std::make_unique<BatchWorker>([this](std::string_view batch) { CheckNames(batch); });
 }
@@ -196,17 +197,20 @@ void FileBaseReport::OnEntry(const ObservedEntry& entry) {
 void FileBaseReport::OnAreaEnd(const AreaTotals& totals) {
   (void)totals;
   if (!folderFound_) {
-    ++counts_.foldersNotFound;
     line_ = AreaHeading(areaFolder_);
-    if (!folderSet_) {
-      line_ += "  no folder set\n";
-    } else if (folderError_ == dos::kPathNotFound) {
-      line_ += "  folder not found\n";
-    } else {
-      line_ += "  folder cannot be read (DOS error ";
+    if (folderSet_ && folderError_ != dos::kPathNotFound) {
+      // The folder is there: its files are unknown, not absent.
+      ++counts_.foldersUnreadable;
+      line_ += "  ";
+      line_ += dos::DosErrorWords(folderError_);
+      line_ += " (DOS error ";
       AppendNumber(line_, folderError_);
       line_ += ")\n";
+      Spool(unreadable_, line_);
+      return;
     }
+    ++counts_.foldersNotFound;
+    line_ += folderSet_ ? "  folder not found\n" : "  no folder set\n";
     Spool(notListed_, line_);
     return;
   }
@@ -273,13 +277,14 @@ std::string FileBaseReport::Head(const RunState& run) const {
   AppendCount(head, "Missing files: ", counts_.missing);
   AppendCount(head, "Files not listed: ", counts_.notListed);
   AppendCount(head, "Area folders not found: ", counts_.foldersNotFound);
+  AppendCount(head, "Area folders that cannot be read: ", counts_.foldersUnreadable);
   head += "Names listed more than once: ";
   AppendNumber(head, counts_.repeatedNames);
   head += " (";
   AppendNumber(head, counts_.repeatedEntries);
   head += " entries)\n";
   if (counts_.missing == 0 && counts_.notListed == 0 && counts_.foldersNotFound == 0 &&
-      counts_.repeatedNames == 0) {
+      counts_.foldersUnreadable == 0 && counts_.repeatedNames == 0) {
     head += "\nNo problems found.\n";
   }
   return head;
@@ -311,6 +316,14 @@ bool FileBaseReport::Compose() {
     AppendSectionTitle(title, "Files not listed");
     if (!write(title)) return failed(0);
     if (!notListed_.ForEachPiece(write)) return failed(notListed_.error());
+  }
+  if (counts_.foldersUnreadable > 0) {
+    std::string title;
+    AppendSectionTitle(title, "Area folders that cannot be read");
+    if (!write(title)) return failed(report_.error());
+    if (!unreadable_.ForEachPiece(write)) {
+      return failed(report_.error() != 0 ? report_.error() : unreadable_.error());
+    }
   }
   if (counts_.repeatedNames > 0) {
     std::string text;

@@ -24,6 +24,7 @@ struct ReportCounts {
   std::int64_t missing = 0;
   std::int64_t notListed = 0;
   std::int64_t foldersNotFound = 0;
+  std::int64_t foldersUnreadable = 0;  // there, but their files cannot be listed
   std::int64_t repeatedNames = 0;
   std::int64_t repeatedEntries = 0;
 };
@@ -80,6 +81,7 @@ class FileBaseReport : public RunObserver {
   std::unique_ptr<BatchWorker> worker_;
   TempSpool missing_;
   TempSpool notListed_;
+  TempSpool unreadable_;
   AreaFolderCheck folder_;
   std::vector<std::string> areaNames_;  // UTF-8, by area number
 

@@ -12,6 +12,7 @@
 #include "lister/run/interrupted_run.h"
 #include "lister/exports/json_export.h"
 #include "lister/run/observer_fanout.h"
+#include "lister/run/output_preflight.h"
 #include "lister/run/run_driver.h"
 #include "platform/console/byte_sink.h"
 #include "platform/console/renderers.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     // The check of the file base and the exports take the run's facts as the lists are
     // written; without them nothing changes.
     const lister::RunOptions& options = commandLine.settings;
+    lister::OutputPreflight preflight(options);
+    if (preflight.HasOutputs()) run.filesCheck = &preflight;
     lister::ObserverFanout observers;
     std::optional<lister::FileBaseReport> report;
     if (!options.reportFile.empty()) {

@@ -9,6 +9,7 @@
 #include "lister/lists/load_settings.h"
 #include "lister/lists/proboard_data.h"
 #include "lister/lists/request_list.h"
+#include "lister/lists/run_files_check.h"
 #include "lister/lists/run_observer.h"
 
 namespace lister {
@@ -18,6 +19,7 @@ namespace {
 void RunSteps(RunState& run) {
   common::StartBanner(run.programName, run.programVersion);
   common::DrawFrame();
+  if (run.filesCheck != nullptr) run.filesCheck->OnStart(run);
   LoadSettings(run);
   ReadProBoardData(run);
   if (run.observer != nullptr) run.observer->OnRunStart(run);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/dos/clock.h"
+#include "platform/dos/file_failure.h"
 #include "platform/dos/path_resolver.h"
 #include "platform/dos/replacing_output.h"
 
@@ -43,8 +44,13 @@ class BinaryFile {
   [[nodiscard]] int OpenForReading();
   void Reset();
 
+  [[nodiscard]] int Failed(FileOperation operation, int error, int sysError = 0, std::string_view cause = {});
+
   Mode mode_ = Mode::kClosed;
   int fd_ = -1;
+  // For the note of a failure: the file as the caller named it.
+  std::string dosPath_;
+  PathResolver* paths_ = nullptr;
   std::uint64_t position_ = 0;
   // A file opened for reading keeps what the look-up saw: its size and time stay those.
   std::string host_;

@@ -52,4 +52,43 @@ int DosErrorFromErrno(int err) {
   }
 }
 
+const char* DosErrorWords(int error) {
+  switch (error) {
+    case kFileNotFound:
+      return "file not found";
+    case kPathNotFound:
+      return "path not found";
+    case kTooManyOpenFiles:
+      return "too many open files";
+    case kAccessDenied:
+      return "access denied";
+    case kInvalidHandle:
+      return "invalid handle";
+    case 8:
+      return "not enough memory";
+    case 12:
+      return "invalid access code";
+    case kInvalidDrive:
+      return "invalid drive";
+    case 17:
+      return "not the same device";
+    case 25:
+      return "seek error";
+    case 31:
+      return "general failure";
+    case 32:
+      return "sharing violation";
+    case 33:
+      return "lock violation";
+    case kDiskReadError:
+      return "file too short";
+    case kDiskWriteError:
+      return "disk full";
+    case kFileNotOpen:
+      return "file not open";
+    default:
+      return "an error";
+  }
+}
+
 }  // namespace dos

@@ -18,4 +18,8 @@ enum DosError : int {
 // Maps a host errno to the nearest DOS error number (see the .cpp for the table).
 int DosErrorFromErrno(int err);
 
+// What a DOS error number means, in a few lower-case words ("access denied"); "an error"
+// for a number without a name.
+const char* DosErrorWords(int error);
+
 }  // namespace dos

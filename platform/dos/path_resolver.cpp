@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,38 @@ int PathResolver::ListRegularFiles(std::string_view dosDir, std::string& hostDir
   names = scan->RegularFiles(hostDir);
   if (hostDir.empty()) hostDir = ".";
   return kOk;
+}
+
+std::string PathResolver::ExplainPathNotFound(std::string_view dosPath) {
+  if (dosPath.size() >= 2 && dosPath[1] == ':' &&
+      ((dosPath[0] >= 'A' && dosPath[0] <= 'Z') || (dosPath[0] >= 'a' && dosPath[0] <= 'z'))) {
+    std::string name = "LORVANE_DRIVE_";
+    name += FoldAscii(dosPath[0]);
+    std::optional<std::string> root = impl_->env ? impl_->env(name) : std::nullopt;
+    if (!root || root->empty()) {
+      return std::string("drive ") + FoldAscii(dosPath[0]) + ": is not mapped (set " + name + ")";
+    }
+  }
+  ParsedPath p;
+  if (impl_->Parse(dosPath, p) != kOk) return {};
+  struct stat st {};
+  if (!p.base.empty()) {
+    if (Sys().Stat(p.base.c_str(), &st) != 0) return "the folder " + p.base + " does not exist";
+    if (!S_ISDIR(st.st_mode)) return p.base + " is not a folder";
+  }
+  // Every part but the last names a folder; the first that cannot be had is the answer.
+  std::string dir = p.base;
+  for (std::size_t count = 1; count < p.parts.size(); ++count) {
+    std::string next;
+    if (impl_->ResolveDir(p, count, next) == kOk) {
+      dir = std::move(next);
+      continue;
+    }
+    const std::string candidate = JoinName(dir, p.parts[count - 1]);
+    if (Sys().Stat(candidate.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return candidate + " is not a folder";
+    return "the folder " + candidate + " does not exist";
+  }
+  return {};
 }
 
 ResolverCacheUse PathResolver::CacheUse() const {

@@ -81,6 +81,11 @@ class PathResolver {
   [[nodiscard]] int ListRegularFiles(std::string_view dosDir, std::string& hostDir,
                                      std::vector<std::string>& names);
 
+  // Why dosPath gives error 3, in words: "drive C: is not mapped (set LORVANE_DRIVE_C)",
+  // "the folder /srv/bbs/files does not exist", "/srv/bbs/files is not a folder"; empty when
+  // every folder of the path is there.
+  [[nodiscard]] std::string ExplainPathNotFound(std::string_view dosPath);
+
   [[nodiscard]] ResolverCacheUse CacheUse() const;
 
  private:

@@ -22,18 +22,31 @@ TextReader::~TextReader() {
   if (fd_ >= 0) Sys().Close(fd_);
 }
 
+int TextReader::Failed(FileOperation operation, int error, int sysError, std::string_view cause) {
+  return NoteFileFailure(operation, dosPath_, error, paths_, sysError, cause);
+}
+
 int TextReader::Open(PathResolver& paths, std::string_view dosPath) {
   if (fd_ >= 0) static_cast<void>(Close());  // the file read before is done with
+  dosPath_.assign(dosPath);
+  paths_ = &paths;
   int fd = -1;
   // Without O_NONBLOCK a FIFO would wait in open() for a writer that never comes.
-  if (int err = paths.OpenExisting(dosPath, O_RDONLY | O_NONBLOCK | O_NOCTTY, fd)) return err;
+  errno = 0;
+  if (int err = paths.OpenExisting(dosPath, O_RDONLY | O_NONBLOCK | O_NOCTTY, fd)) {
+    return Failed(FileOperation::kOpen, err, err != kFileNotFound && DosErrorFromErrno(errno) == err ? errno : 0);
+  }
   struct stat st {};
-  int err = Sys().Fstat(fd, &st) != 0 ? DosErrorFromErrno(errno) : kOk;
-  // A folder, FIFO, socket or device is not a text file: /dev/zero would never end.
-  if (err == kOk && !S_ISREG(st.st_mode)) err = kAccessDenied;
-  if (err != kOk) {
+  if (Sys().Fstat(fd, &st) != 0) {
+    const int sysError = errno;
     Sys().Close(fd);
-    return err;
+    return Failed(FileOperation::kOpen, DosErrorFromErrno(sysError), sysError);
+  }
+  // A folder, FIFO, socket or device is not a text file: /dev/zero would never end.
+  if (!S_ISREG(st.st_mode)) {
+    Sys().Close(fd);
+    return Failed(FileOperation::kOpen, kAccessDenied, 0,
+                  S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a plain file (a FIFO, device or socket)");
   }
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   fd_ = fd;
@@ -48,7 +61,7 @@ int TextReader::Fill() {
   std::size_t got = 0;
   if (int err = posix_io::ReadSome(fd_, buffer_.data(), kReadBufferSize, got)) {
     eof_ = true;
-    return err;
+    return Failed(FileOperation::kRead, err, errno);
   }
   if (got == 0) eof_ = true;
   end_ = got;
@@ -58,7 +71,7 @@ int TextReader::Fill() {
 }
 
 int TextReader::AtEnd(bool& atEnd) {
-  if (fd_ < 0) return kFileNotOpen;
+  if (fd_ < 0) return Failed(FileOperation::kEndTest, kFileNotOpen);
   if (pos_ == end_ && !eof_) {
     if (int err = Fill()) return err;
   }
@@ -72,7 +85,7 @@ int TextReader::AtEnd(bool& atEnd) {
 
 int TextReader::ReadLine(std::string& line) {
   line.clear();
-  if (fd_ < 0) return kFileNotOpen;
+  if (fd_ < 0) return Failed(FileOperation::kRead, kFileNotOpen);
   for (;;) {
     if (pos_ == end_) {
       if (eof_) return kOk;
@@ -107,7 +120,7 @@ int TextReader::ReadLine(std::string& line) {
 
 int TextReader::ReadLineView(std::string_view& line) {
   line = {};
-  if (fd_ < 0) return kFileNotOpen;
+  if (fd_ < 0) return Failed(FileOperation::kRead, kFileNotOpen);
   // The Ctrl-Z was looked for once per buffer, so a line needs one search, for its CR.
   std::size_t stop = std::min(ctrlZ_, end_);
   const char* start = buffer_.data() + pos_;
@@ -145,7 +158,7 @@ int TextReader::NextLineViewSlow(std::string_view& line, bool& gotLine) {
 }
 
 int TextReader::Close() {
-  if (fd_ < 0) return kFileNotOpen;
+  if (fd_ < 0) return Failed(FileOperation::kClose, kFileNotOpen);
   int fd = fd_;
   fd_ = -1;
   buffer_.clear();
@@ -154,7 +167,9 @@ int TextReader::Close() {
   spanning_.shrink_to_fit();
   pos_ = end_ = 0;
   eof_ = false;
-  return posix_io::CloseFd(fd);
+  errno = 0;
+  if (int err = posix_io::CloseFd(fd)) return Failed(FileOperation::kClose, err, errno);
+  return kOk;
 }
 
 }  // namespace dos

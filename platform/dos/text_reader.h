@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/file_failure.h"
 #include "platform/dos/path_resolver.h"
 
 namespace dos {
@@ -63,7 +64,11 @@ class TextReader {
   static constexpr char kLf = 10;
   [[nodiscard]] int NextLineViewSlow(std::string_view& line, bool& gotLine);
   [[nodiscard]] int Fill();
+  [[nodiscard]] int Failed(FileOperation operation, int error, int sysError = 0, std::string_view cause = {});
   int fd_ = -1;
+  // For the note of a failure: the file as the caller named it.
+  std::string dosPath_;
+  PathResolver* paths_ = nullptr;
   std::vector<char> buffer_;
   std::string spanning_;  // a line that crosses the end of the buffer
   std::array<char, kMaxLine + kReadableAfterLine> spanningView_{};

@@ -23,11 +23,22 @@ TextWriter::~TextWriter() {
   if (fd_ >= 0) Sys().Close(fd_);
 }
 
+int TextWriter::Failed(FileOperation operation, int error, int sysError) {
+  return NoteFileFailure(operation, dosPath_, error, paths_, sysError);
+}
+
+int TextWriter::Unwritable() {
+  return fd_ < 0 ? Failed(FileOperation::kWrite, kFileNotOpen) : Failed(FileOperation::kWrite, kDiskWriteError);
+}
+
 int TextWriter::Create(PathResolver& paths, std::string_view dosPath) {
   if (fd_ >= 0) static_cast<void>(Close());  // the list written before is done with
+  dosPath_.assign(dosPath);
+  paths_ = &paths;
   int fd = -1;
+  errno = 0;
   if (int err = output_.Open(paths, dosPath, ReplacingOutput::Durability::kBuffered, fd)) {
-    return err;
+    return Failed(FileOperation::kCreate, err, DosErrorFromErrno(errno) == err ? errno : 0);
   }
   Open(fd);
   return kOk;
@@ -44,15 +55,19 @@ void TextWriter::Open(int fd) {
 
 int TextWriter::Append(PathResolver& paths, std::string_view dosPath) {
   if (fd_ >= 0) static_cast<void>(Close());  // the list written before is done with
+  dosPath_.assign(dosPath);
+  paths_ = &paths;
   int fd = -1;
+  errno = 0;
   if (int err = paths.OpenExisting(dosPath, O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY, fd)) {
-    return err;
+    return Failed(FileOperation::kAppend, err, err != kFileNotFound && DosErrorFromErrno(errno) == err ? errno : 0);
   }
   struct stat st {};
   if (Sys().Fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
-    int err = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ? kAccessDenied : DosErrorFromErrno(errno);
+    const bool pipe = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+    const int sysError = pipe ? 0 : errno;
     Sys().Close(fd);
-    return err;
+    return Failed(FileOperation::kAppend, pipe ? kAccessDenied : DosErrorFromErrno(sysError), sysError);
   }
   if (!S_ISREG(st.st_mode)) {
     int flags = ::fcntl(fd, F_GETFL);
@@ -66,16 +81,16 @@ int TextWriter::Append(PathResolver& paths, std::string_view dosPath) {
     char bytes[kCutWindow];
     ssize_t got = Sys().Pread(fd, bytes, tail, tailStart);
     if (got < 0) {
-      int err = posix_io::ReadError(errno);
+      const int sysError = errno;
       Sys().Close(fd);
-      return err;
+      return Failed(FileOperation::kAppend, posix_io::ReadError(sysError), sysError);
     }
     if (const void* z = std::memchr(bytes, kCtrlZ, static_cast<std::size_t>(got))) {
       off_t cut = tailStart + (static_cast<const char*>(z) - bytes);
       if (Sys().Ftruncate(fd, cut) != 0) {
-        int err = DosErrorFromErrno(errno);
+        const int sysError = errno;
         Sys().Close(fd);
-        return err;
+        return Failed(FileOperation::kAppend, DosErrorFromErrno(sysError), sysError);
       }
     }
   }
@@ -84,8 +99,7 @@ int TextWriter::Append(PathResolver& paths, std::string_view dosPath) {
 }
 
 int TextWriter::WriteThroughBlocks(std::string_view bytes) {
-  if (fd_ < 0) return kFileNotOpen;
-  if (failed_) return kDiskWriteError;
+  if (fd_ < 0 || failed_) return Unwritable();
   while (!bytes.empty()) {
     if (used_ == block_) {
       if (int err = Flush()) return err;
@@ -110,36 +124,41 @@ int TextWriter::FlushFullBlock() {
 }
 
 int TextWriter::Flush() {
-  if (fd_ < 0) return kFileNotOpen;
-  if (failed_) return kDiskWriteError;
+  if (fd_ < 0 || failed_) return Unwritable();
   if (used_ == 0) return kOk;
   int err = posix_io::WriteAll(fd_, buffer_.get(), used_);
+  int sysError = errno;
   // After a failed write, a full disk's as any other, the rest is dropped and Close keeps
   // the old file.
   flushed_ += used_;
   used_ = 0;
   if (err != kOk) {
     failed_ = true;
-    return err;
+    return Failed(FileOperation::kWrite, err, sysError);
   }
   if (flushed_ >= kLargeBlockSize) block_ = kLargeBlockSize;
   return kOk;
 }
 
 int TextWriter::Close() {
-  if (fd_ < 0) return kFileNotOpen;
-  int err = failed_ ? static_cast<int>(kDiskWriteError) : Flush();
+  if (fd_ < 0) return Failed(FileOperation::kClose, kFileNotOpen);
+  int err = failed_ ? Failed(FileOperation::kWrite, kDiskWriteError) : Flush();
   int fd = fd_;
   fd_ = -1;
   buffer_.reset();
   block_ = used_ = flushed_ = 0;
+  errno = 0;
   int closeErr = posix_io::CloseFd(fd);
-  // A list whose text did not all reach the disk is not put in place of the old one.
+  const int closeErrno = errno;
+  // A list whose text did not all reach the disk is not put in place of the old one. The
+  // first failure stands, and its note with it.
   if (err != kOk || closeErr != kOk) {
     output_.Discard();
-    return err != kOk ? err : closeErr;
+    return err != kOk ? err : Failed(FileOperation::kClose, closeErr, closeErrno);
   }
-  return output_.Commit();
+  errno = 0;
+  if (int commitErr = output_.Commit()) return Failed(FileOperation::kClose, commitErr, errno);
+  return kOk;
 }
 
 }  // namespace dos

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/file_failure.h"
 #include "platform/dos/path_resolver.h"
 #include "platform/dos/replacing_output.h"
 
@@ -54,8 +55,7 @@ class TextWriter {
   static constexpr std::size_t kMaxReserve = 8192;
   [[nodiscard]] int Reserve(char*& at) {
     at = nullptr;
-    if (fd_ < 0) return kFileNotOpen;
-    if (failed_) return kDiskWriteError;
+    if (fd_ < 0 || failed_) return Unwritable();
     if (used_ == block_) {
       if (int err = Flush()) return err;
     }
@@ -73,11 +73,17 @@ class TextWriter {
 
  private:
   void Open(int fd);
+  [[nodiscard]] int Failed(FileOperation operation, int error, int sysError = 0);
+  // The failure of a write to a file that is not open, or whose writing failed before.
+  [[nodiscard]] int Unwritable();
   [[nodiscard]] int WriteThroughBlocks(std::string_view bytes);
   [[nodiscard]] int FlushFullBlock();
 
   int fd_ = -1;
   bool failed_ = false;
+  // For the note of a failure: the file as the caller named it.
+  std::string dosPath_;
+  PathResolver* paths_ = nullptr;
   ReplacingOutput output_;
   // Small files go out in the blocks of the DOS buffer; a long list in large ones, as a
   // system call for every 8 KiB of a 200 MB list costs more than copying the bytes. The

@@ -10,6 +10,7 @@
 #include "common/text_helpers.h"
 #include "platform/dos/path_resolver.h"
 #include "tests/support/temp_dir.h"
+#include "platform/dos/file_failure.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ std::string FileOf(int records, std::size_t extra = 0) {
 struct ReadResult {
   std::vector<std::string> names;
   int endError = 0;  // what the call after the last record gave
+  std::string failureLine;  // the line that would follow its runtime error report
+  std::string path;
 };
 
 ReadResult ReadAll(const std::string& bytes) {
@@ -65,12 +68,14 @@ ReadResult ReadAll(const std::string& bytes) {
   dos::PathResolver paths([](std::string_view) -> std::optional<std::string> { return {}; });
   common::FileAreaReader reader;
   ReadResult result;
-  EXPECT_EQ(reader.Open(paths, (dir / "FILECFG.PRO").string()), 0);
+  result.path = (dir / "FILECFG.PRO").string();
+  EXPECT_EQ(reader.Open(paths, result.path), 0);
   EXPECT_EQ(reader.RecordCount(), bytes.size() / 266);
   for (;;) {
     common::FileAreaRecord record;
     bool gotRecord = false;
     result.endError = reader.Next(record, gotRecord);
+    if (result.endError != 0) result.failureLine = dos::DescribeLastFileFailure(result.endError);
     if (!gotRecord) break;
     result.names.push_back(common::FieldText(record.Name).str());
   }
@@ -98,6 +103,8 @@ TEST(FileAreaReader, RecordsInFileOrderAcrossReads) {
     ReadResult result = ReadAll(FileOf(c.records, c.extra));
     EXPECT_EQ(result.names, Numbers(c.records));
     EXPECT_EQ(result.endError, c.endError);
+    // The line after the runtime error says so in the words of the records.
+    EXPECT_EQ(result.failureLine, c.endError == 0 ? "" : "  reading " + result.path + ": the last record is cut short\r\n");
   }
 }
 

@@ -110,13 +110,13 @@ TEST(ExitCodes, EveryEndOfBothPrograms) {
       {"Freqlist cannot be created", LORVANE_BINARY, noArgs,
        cfg({{kAllfiles, "ALL.TXT"}, {kFreq, "NODIR\\FREQ.LST"}}), true, false, 1,
        "Cannot create the FrontDoor Freqlist: \"NODIR\\FREQ.LST\"", true, false},
-      // The exports and the report name the host path and the system's reason.
+      // The exports and the report name the folder that is wrong and the system's reason.
       {"JSON export cannot be created", LORVANE_BINARY, {"--json", "{root}/nodir/base.json"}, all, true, false, 1,
-       "Cannot create the JSON export \"{root}/nodir/base.json\": No such file or directory", true, false},
+       "Cannot write the JSON export into the folder \"{root}/nodir\": No such file or directory", true, false},
       {"web pages cannot be created", LORVANE_BINARY, {"--html", "{root}/nodir/www"}, all, true, false, 1,
-       "Cannot create the web page \"{root}/nodir/www/", true, false},
+       "Cannot write the web pages into the folder \"{root}/nodir/www\": No such file or directory", true, false},
       {"report cannot be created", LORVANE_BINARY, {"--report", "{root}/nodir/report.txt"}, all, true, false, 1,
-       "Cannot create the report \"{root}/nodir/report.txt\": No such file or directory", true, false},
+       "Cannot write the report into the folder \"{root}/nodir\": No such file or directory", true, false},
       {"short SETUP.CFG is a runtime error", LORVANE_BINARY, noArgs,
        [](const Board& b) { b.Setup(Cfg({{kAllfiles, "ALL.TXT"}}, 9005)); }, true, false, 100, "", false, false},
       {"no PROBOARD for Setup", SETUP_BINARY, noArgs, none, false, false, 1,

@@ -8,12 +8,15 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/setup_settings.h"
 #include "tests/e2e/export_board.h"
+#include "tools/board_files.h"
 
 namespace {
 
@@ -83,6 +86,11 @@ const std::vector<Area> kAreas = {
           {"Caf\xC3\xA9 \xE2\x98\xBA\xE2\x8C\x82 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xC3\x9F"}, false, false},
          {L("BAD.DAT 99 13-40-95 Bad date"), "BAD.DAT", 99, 0, std::nullopt, "13-40-95", {"Bad date"}, false,
           false},
+         // The window reads these as 2020 and 2000; neither text is a day of the calendar.
+         {L("LONGYEAR.TXT 7 01-01-2024 Four-digit year"), "LONGYEAR.TXT", 7, 0, std::nullopt, "01-01-2024",
+          {"Four-digit year"}, false, false},
+         {L("LETTER.TXT 8 01-01-1x Letter in the year"), "LETTER.TXT", 8, 0, std::nullopt, "01-01-1x",
+          {"Letter in the year"}, false, false},
          {L("OLD.ZIP 1000 12-15-26 [3] Seven days back"), "OLD.ZIP", 1000, 3, "2026-12-15", "12-15-26",
           {"Seven days back"}, false, false},
          {L("HUGE.ARJ 1392000 12-16-26 [1234] Six days back"), "HUGE.ARJ", 1392000, 1234, "2026-12-16",
@@ -336,8 +344,10 @@ TEST(Exports, ASecondRunRemovesOnlyThePagesItNoLongerHas) {
   const std::vector<std::string> strangers = {"area-1.html", "area-0001.html.bak", "area-0004-01.html",
                                               "notes.txt", "area-0001-1.html"};
   for (const std::string& name : strangers) b.Write("work/web/" + name, "not a page of this run");
-  b.Write("work/web/area-0004-2.html", "a second page that the area no longer has");
-  b.Write("work/web/area-0009.html", "an area that is gone");
+  // Pages of an earlier run: a second page that the area no longer has, an area that is gone.
+  const std::string oldPage = b.Read("work/web/area-0004.html");
+  b.Write("work/web/area-0004-2.html", oldPage);
+  b.Write("work/web/area-0009.html", oldPage);
 
   MakeBoard(b, false);  // area 1 left out
   ASSERT_EQ(b.Run(kWhen, {"--html", "web/"}).exitCode, 0);
@@ -348,6 +358,77 @@ TEST(Exports, ASecondRunRemovesOnlyThePagesItNoLongerHas) {
   EXPECT_EQ(export_test::Names(b.Path("work/web")), expected);
   for (const std::string& name : strangers) EXPECT_EQ(b.Read("work/web/" + name), "not a page of this run");
   EXPECT_EQ(b.Read("work/web/index.html").find("area-0001"), std::string::npos);
+}
+
+// Only a page as the export writes it is removed as stale: a link, a FIFO, a folder or a page
+// made by hand of such a name stays, the transcript says so, and the run goes on to the ANSI
+// screen and the request list.
+TEST(Exports, StaleNamesThatAreNoPagesOfItsOwnStayWithAWarning) {
+  Board b;
+  MakeBoard(b);
+  ASSERT_EQ(b.Run(kWhen, {"--html", "web"}).exitCode, 0);
+  b.Write("work/web/area-0007.html", "<p>Made by hand</p>");
+  b.Write("work/elsewhere.html", b.Read("work/web/area-0004.html"));
+  std::filesystem::create_symlink("../elsewhere.html", b.Path("work/web/area-0008.html"));
+  ASSERT_EQ(::mkfifo(b.Path("work/web/area-0009.html").c_str(), 0644), 0);
+  std::filesystem::create_directories(b.Path("work/web/area-0010.html/inside"));
+  b.Write("work/web/area-0011.html", b.Read("work/web/area-0004.html"));  // an old page: it goes
+
+  board_files::SetupCfg cfg;
+  cfg.Name(&common::SetupSettings::AllfilesFileName, "ALLFILES.TXT")
+      .Name(&common::SetupSettings::AnsiFileName, "FILESTAT.ANS")
+      .Name(&common::SetupSettings::FreqlistFileName, "FREQ.LST");
+  for (int area : {1, 4, 5}) cfg.Include(static_cast<std::uint16_t>(area));
+  b.Write("work/SETUP.CFG", cfg.Bytes());
+  const auto result = b.Run(kWhen, {"--html", "web"});
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  EXPECT_TRUE(b.Exists("work/FILESTAT.ANS"));
+  EXPECT_TRUE(b.Exists("work/FREQ.LST"));
+  EXPECT_FALSE(b.Exists("work/web/area-0011.html"));
+  EXPECT_EQ(b.Read("work/web/area-0007.html"), "<p>Made by hand</p>");
+  EXPECT_TRUE(std::filesystem::is_symlink(b.Path("work/web/area-0008.html")));
+  EXPECT_TRUE(b.Exists("work/elsewhere.html"));
+  EXPECT_TRUE(std::filesystem::is_fifo(b.Path("work/web/area-0009.html")));
+  EXPECT_TRUE(b.Exists("work/web/area-0010.html/inside"));
+  for (const std::string line : {"Not removed: web/area-0007.html is not a page this program wrote",
+                                  "Not removed: web/area-0008.html is a symbolic link",
+                                  "Not removed: web/area-0009.html is not a plain file",
+                                  "Not removed: web/area-0010.html is a folder"}) {
+    EXPECT_NE(result.out.find("\n" + line), std::string::npos) << line << "\n" << result.out;
+  }
+}
+
+// Past 65,535 records the lists count area numbers round again (record 65,537 is area 1), but
+// every record keeps pages of its own, and every page the index links to is there.
+TEST(Exports, RecordsPast65535KeepPagesOfTheirOwn) {
+  Board b;
+  b.ProBoard("Big board", 1, 1, 1);
+  std::vector<export_test::AreaRecord> areas(65537, export_test::AreaRecord{"", "", "", 1});
+  areas[0] = {"First", "C:\\LISTS\\ONE.BBS", "C:\\FILES", 1};
+  areas[65535] = {"Record 65536", "C:\\LISTS\\ZERO.BBS", "C:\\FILES", 1};
+  areas[65536] = {"Record 65537", "C:\\LISTS\\AGAIN.BBS", "C:\\FILES", 1};
+  b.Areas(areas);
+  b.Setup(7, {0, 1});
+  b.Write("drive_c/lists/ONE.BBS", L("ONE.ZIP 1 01-01-95 In the first record"));
+  b.Write("drive_c/lists/ZERO.BBS", L("ZERO.ZIP 1 01-01-95 In record 65536"));
+  b.Write("drive_c/lists/AGAIN.BBS", L("AGAIN.ZIP 1 01-01-95 In record 65537"));
+  std::filesystem::create_directories(b.Path("work/web"));
+  const auto result = b.Run(kWhen, {"--html", "web"});
+  ASSERT_EQ(result.exitCode, 0) << result.out;
+  EXPECT_EQ(export_test::Names(b.Path("work/web")),
+            (std::vector<std::string>{"area-0001.html", "area-65536.html", "area-65537.html", "index.html",
+                                      "lorvane.css", "new.html"}));
+  EXPECT_NE(b.Read("work/web/area-0001.html").find("ONE.ZIP"), std::string::npos);
+  EXPECT_NE(b.Read("work/web/area-65536.html").find("ZERO.ZIP"), std::string::npos);
+  EXPECT_NE(b.Read("work/web/area-65537.html").find("AGAIN.ZIP"), std::string::npos);
+  for (const std::string& link : export_test::Links(b.Read("work/web/index.html"))) {
+    if (link.find('#') != std::string::npos) continue;
+    EXPECT_TRUE(b.Exists("work/web/" + link)) << link;
+  }
+  // The lists number as they always did: the third area box is area 1 again.
+  const std::string allfiles = b.Read("work/ALLFILES.TXT");
+  EXPECT_NE(allfiles.find("\xB3 0000 \xB3 Record 65536"), std::string::npos);
+  EXPECT_NE(allfiles.find("\xB3 0001 \xB3 Record 65537"), std::string::npos);
 }
 
 // A failed export ends the run as a list that cannot be written ends it, names the file,
@@ -365,22 +446,23 @@ TEST(Exports, AnExportThatCannotBeWrittenEndsTheRunLikeAList) {
     std::string named;  // in the message
     std::string tempDir;  // where no temporary file may stay
   };
+  // What the start of the run can tell (a missing folder) it refuses there; these fail on
+  // the way.
   const std::vector<Case> cases = {
-      {"missing folder", {"--html", "nowhere", "--json", "base.json"}, "nowhere/lorvane.css", "work"},
-      {"folder is a file", {"--html", "plain.txt"}, "plain.txt/lorvane.css", "work"},
-      {"JSON in a missing folder", {"--html", "web", "--json", "gone/base.json"}, "gone/base.json", "work/web"},
+      {"an area page's name is a folder", {"--html", "web", "--json", "base.json"}, "web/area-0001.html",
+       "work/web"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Board b;
     MakeBoard(b);
-    b.Write("work/plain.txt", "a file");
+    std::filesystem::create_directories(b.Path("work/web/area-0001.html"));
     // A failed run costs no list: last night's stay as they were.
     b.Write("work/ALLFILES.TXT", "last night's Allfiles list\r\n");
     b.Write("work/NEWFILES.TXT", "last night's Newfiles list\r\n");
     const auto result = b.Run(kWhen, c.args);
     EXPECT_EQ(result.exitCode, listResult.exitCode);
-    EXPECT_NE(result.out.find("ERROR : Cannot create"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("ERROR : Cannot "), std::string::npos) << result.out;
     EXPECT_NE(result.out.find(c.named), std::string::npos) << result.out;
     EXPECT_FALSE(std::filesystem::exists(b.Path("work/base.json")));
     EXPECT_FALSE(std::filesystem::exists(b.Path("work/web/index.html")));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -108,8 +109,12 @@ TEST_F(LorvaneRun, ShortSetupCfgEndsWithRuntimeError100) {
   const std::string banner = BannerLine(kMonday);
   ASSERT_EQ(result.out.substr(0, banner.size()), banner);
   std::string report = result.out.substr(banner.size());
-  EXPECT_TRUE(std::regex_match(report, std::regex("Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+  // 814 bytes of settings are read, then 8192 of the include set from byte 814 on.
+  const std::string detail = "  reading SETUP.CFG (" + fs::canonical(work()).string() +
+                             "/SETUP.CFG): the file is too short (9005 bytes, 9006 needed)\r\n";
+  EXPECT_TRUE(std::regex_match(report, std::regex("Runtime error 100 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n(.*)\r\n")))
       << report;
+  EXPECT_EQ(report.substr(report.find('\n') + 1), detail);
   EXPECT_EQ(WorkFiles(), std::vector<std::string>{"SETUP.CFG"});
 }
 
@@ -194,7 +199,8 @@ TEST_F(LorvaneRun, ListOnAFullDiskEndsWithRuntimeError101AndNoClosingLine) {
   const std::string banner = BannerLine(kMonday);
   ASSERT_EQ(result.out.substr(0, banner.size()), banner);
   EXPECT_EQ(result.out.find("Thank you"), std::string::npos) << result.out;
-  EXPECT_TRUE(std::regex_search(result.out, std::regex("\nRuntime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
+  EXPECT_TRUE(std::regex_search(result.out, std::regex("\nRuntime error 101 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n"
+                                                        "  writing /dev/full: no space left on device\r\n$")))
       << result.out;
 }
 
@@ -228,19 +234,28 @@ TEST_F(LorvaneRun, RuntimeErrorInATerminalStandsBelowTheScreenInPlainColours) {
                               testing_support::ShellQuote((dir_ / "nopb").string()) + " " +
                               testing_support::ShellQuote(LORVANE_BINARY) + "; echo $? > " +
                               testing_support::ShellQuote(exitFile.string());
-  testing_support::TmuxSession term(27, std::chrono::seconds(30));
+  testing_support::TmuxSession term(30, std::chrono::seconds(30));
   term.Start("env -i PATH=/usr/bin:/bin PS1='e2e$ ' " + std::string(testing_support::kTmuxTerminalEnv) +
              " /bin/sh");
   ASSERT_TRUE(term.Poll([&] { return term.Rows()[0].rfind("e2e$", 0) == 0; })) << "no shell prompt";
   term.Type(command);
   term.Keys("Enter");
   ASSERT_EQ(term.WaitForExitStatus(exitFile), 3) << term.Screen();
-  ASSERT_TRUE(term.WaitForRow(26, "e2e$")) << term.Screen();
+  // The line after the report names the file as the run wrote it (PROBOARD in upper case)
+  // and the folder that is not there; at 80 columns it takes two rows.
+  std::string nopb = (dir_ / "nopb").string();
+  for (char& c : nopb) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string detail = "  opening " + nopb + "\\TIMELOG.PRO: the folder " + dir_.str() + "/NOPB does not exist";
+  ASSERT_LE(detail.size(), 160u);
+  ASSERT_TRUE(term.WaitForRow(26 + static_cast<int>((detail.size() + 79) / 80), "e2e$")) << term.Screen();
 
   const std::vector<std::string> rows = term.Rows();
   EXPECT_EQ(rows[24].find_first_not_of(' '), std::string::npos) << rows[24];
   EXPECT_TRUE(std::regex_match(rows[25], std::regex("Runtime error 003 at [0-9A-F]{4}:[0-9A-F]{4}\\.")))
       << rows[25];
+  std::string shown = rows[26] + (detail.size() > 80 ? rows[27] : "");
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  EXPECT_EQ(shown, detail);
   // capture-pane -e carries colours from row to row and writes only their changes: follow
   // them up to the report's first character.
   const std::string coloured = term.ColouredScreen();

@@ -39,9 +39,10 @@ const std::vector<OutputKind> kKinds = {
     {"Newfiles list", "NEWFILES.TXT", "Cannot create the Newfiles FileName: \"NEWFILES.TXT\""},
     {"ANSI screen", "FILESTAT.ANS", "Cannot create the ANSI FileName: \"FILESTAT.ANS\""},
     {"request list", "FREQ.LST", "Cannot create the FrontDoor Freqlist: \"FREQ.LST\""},
-    {"web page", "web/index.html", "Cannot create the web page \"web/index.html\": Permission denied"},
-    {"JSON document", "base.json", "Cannot create the JSON export \"base.json\": Permission denied"},
-    {"report", "report.txt", "Cannot create the report \"report.txt\": Permission denied"},
+    // The command line's outputs are refused at the start, before a list is begun.
+    {"web page", "web/index.html", "Cannot write the web page \"web/index.html\": Permission denied"},
+    {"JSON document", "base.json", "Cannot write the JSON export \"base.json\": Permission denied"},
+    {"report", "report.txt", "Cannot write the report \"report.txt\": Permission denied"},
 };
 
 void MakeBoard(Board& b) {

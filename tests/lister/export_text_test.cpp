@@ -2,6 +2,8 @@
 // and the names of the area pages.
 #include "lister/exports/export_text.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "lister/exports/html_page_names.h"
+#include "lister/exports/html_pages.h"
 #include "platform/dos/output_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -71,6 +74,7 @@ TEST(AreaPageNames, OnlyTheNamesTheExportWritesAreTakenForItsOwn) {
   EXPECT_EQ(lister::AreaPageName(7, 1), "area-0007.html");
   EXPECT_EQ(lister::AreaPageName(7, 2), "area-0007-2.html");
   EXPECT_EQ(lister::AreaPageName(65535, 120), "area-65535-120.html");
+  EXPECT_EQ(lister::AreaPageName(65537, 1), "area-65537.html");
   struct Case {
     std::string name;
     bool ours;
@@ -82,12 +86,13 @@ TEST(AreaPageNames, OnlyTheNamesTheExportWritesAreTakenForItsOwn) {
       {"area-0007-1.html", false, 0, 0},    {"area-0007-02.html", false, 0, 0},
       {"area-0007-0.html", false, 0, 0},    {"area-0007.html.bak", false, 0, 0},
       {"area-0007.htm", false, 0, 0},       {"Area-0007.html", false, 0, 0},
-      {"area-70000.html", false, 0, 0},     {"area--0007.html", false, 0, 0},
+      {"area-70000.html", true, 70000, 1},  {"area--0007.html", false, 0, 0},
+      {"area-070000.html", false, 0, 0},    {"area-4294967296.html", false, 0, 0},
       {".area-0007.html.1-0.tmp", false, 0, 0}, {"index.html", false, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::uint16_t area = 0;
+    std::uint32_t area = 0;
     std::uint32_t page = 0;
     ASSERT_EQ(lister::ParseAreaPageName(c.name, area, page), c.ours);
     if (c.ours) {
@@ -97,17 +102,48 @@ TEST(AreaPageNames, OnlyTheNamesTheExportWritesAreTakenForItsOwn) {
   }
 }
 
-TEST(AreaPageNames, StalePagesGoAndEverythingElseStays) {
+// A stale name is removed only when it holds a page as the export writes it; the pages this
+// run wrote stay whatever the order it hands them in, records past 65,535 among them.
+TEST(AreaPageNames, StalePagesGoAndEverythingElseStaysWithAReason) {
   TempDir dir;
-  for (const char* name : {"area-0001.html", "area-0001-2.html", "area-0001-3.html", "area-0002.html",
-                           "area-0003.html", "area-0003-2.html", "area-7.html", "notes.txt", "index.html"}) {
-    dir.Write(name, "x");
+  const std::string page = std::string(lister::html_pages::kPageStart) + "Area 1: A" +
+                           std::string(lister::html_pages::kHeadEnd) + "<p>x</p>";
+  for (const char* name : {"area-0000.html", "area-0001.html", "area-0001-2.html", "area-0001-3.html",
+                           "area-0002.html", "area-0003.html", "area-0003-2.html", "area-65537.html",
+                           "area-7.html", "notes.txt", "index.html"}) {
+    dir.Write(name, page);
   }
+  dir.Write("area-0008.html", "<html>A page made by hand</html>");
+  dir.Write("elsewhere.html", page);
+  fs::create_symlink("elsewhere.html", dir.path() / "area-0009.html");
+  ASSERT_EQ(::mkfifo((dir.path() / "area-0010.html").c_str(), 0666), 0);
+  fs::create_directory(dir.path() / "area-0011.html");
+
+  std::vector<lister::PageLeftAlone> left;
   std::string failed;
-  // This run: area 1 in two pages, area 3 in one; area 2 has gone.
-  EXPECT_EQ(lister::RemoveStaleAreaPages(dir.str(), {{1, 2}, {3, 1}}, failed), 0);
-  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"area-0001-2.html", "area-0001.html", "area-0003.html",
-                                                         "area-7.html", "index.html", "notes.txt"}));
+  // This run: record 65537 in one page, area 1 in two, area 3 in one; area 2 has gone.
+  EXPECT_EQ(lister::RemoveStaleAreaPages(dir.str(), {{65537, 1}, {1, 2}, {3, 1}}, left, failed), 0);
+  EXPECT_EQ(Names(dir.path()),
+            (std::vector<std::string>{"area-0001-2.html", "area-0001.html", "area-0003.html", "area-0008.html",
+                                      "area-0009.html", "area-0010.html", "area-0011.html", "area-65537.html",
+                                      "area-7.html", "elsewhere.html", "index.html", "notes.txt"}));
+  std::sort(left.begin(), left.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  std::vector<std::string> reasons;
+  for (const lister::PageLeftAlone& l : left) reasons.push_back(l.name + " " + l.why);
+  EXPECT_EQ(reasons, (std::vector<std::string>{"area-0008.html is not a page this program wrote",
+                                               "area-0009.html is a symbolic link",
+                                               "area-0010.html is not a plain file",
+                                               "area-0011.html is a folder"}));
+}
+
+TEST(AreaPageNames, TheExportsOwnNamesAreKnown) {
+  for (const char* name : {"index.html", "new.html", "lorvane.css", "area-0001.html", "area-0001-2.html",
+                           "area-65537.html"}) {
+    EXPECT_TRUE(lister::IsWebPageName(name)) << name;
+  }
+  for (const char* name : {"INDEX.HTML", "area-1.html", "index.htm", "notes.txt", ".index.html.partial", ""}) {
+    EXPECT_FALSE(lister::IsWebPageName(name)) << name;
+  }
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ struct ExportRun : testing_support::ListerRun {
   void Area(lister::RunObserver& o, std::uint16_t number, const std::string& name) {
     lister::ObservedArea area;
     area.number = number;
+    area.record = number;
     area.name = name;
     o.OnAreaStart(area);
   }
@@ -183,7 +184,7 @@ TEST(JsonShape, LinesGoToTheAreaOrTheLastEntryAndBigFiguresStayExact) {
 struct Recorder : lister::RunObserver {
   void OnRunStart(const lister::RunState&) override { Note("start"); }
   void OnAreaStart(const lister::ObservedArea& a) override {
-    Note("area " + std::to_string(a.number) + " " + std::string(a.name) + " " + std::string(a.listingPath) + " " +
+    Note("area " + std::to_string(a.number) + " record " + std::to_string(a.record) + " " + std::string(a.name) + " " + std::string(a.listingPath) + " " +
          std::string(a.fileDir) + (a.sizeDateInListing ? " listing" : " disk"));
   }
   void OnEntry(const lister::ObservedEntry& e) override {
@@ -221,6 +222,7 @@ void Drive(ExportRun& r, lister::RunObserver& o) {
   for (std::uint16_t a = 1; a <= 3; ++a) {
     lister::ObservedArea area;
     area.number = a;
+    area.record = 65535u + a;
     const std::string name = "Area " + std::string(a, '\xB0');
     area.name = name;
     area.listingPath = "C:\\L.BBS";

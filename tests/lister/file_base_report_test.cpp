@@ -108,6 +108,7 @@ TEST(FileBaseReport, FindsEachKindOfProblem) {
       "Missing files: 1\n"
       "Files not listed: 4\n"
       "Area folders not found: 2\n"
+      "Area folders that cannot be read: 0\n"
       "Names listed more than once: 1 (3 entries)\n"
       "\n== Missing files ==\n"
       "\nArea 2: " + uber + " (C:\\LISTS\\GAMES.BBS)\n"
@@ -156,6 +157,7 @@ TEST(FileBaseReport, ACleanBoardHasNoProblems) {
                                "Missing files: 0\n"
                                "Files not listed: 0\n"
                                "Area folders not found: 0\n"
+                               "Area folders that cannot be read: 0\n"
                                "Names listed more than once: 0 (0 entries)\n"
                                "\nNo problems found.\n");
 }
@@ -226,7 +228,10 @@ TEST(FileBaseReport, AFolderThatCannotBeReadIsSaidSo) {
     std::filesystem::permissions(folder, std::filesystem::perms::all);
   }
   std::filesystem::permissions(r.dir / "LOCKED", std::filesystem::perms::none);
-  const std::string expected = "\nArea 1: Locked (C:\\LOCKED\\)\n  folder cannot be read (DOS error 5)\n";
+  const std::string expected = "Area folders not found: 0\nArea folders that cannot be read: 1\n"
+                               "Names listed more than once: 0 (0 entries)\n"
+                               "\n== Area folders that cannot be read ==\n"
+                               "\nArea 1: Locked (C:\\LOCKED\\)\n  access denied (DOS error 5)\n";
 
   const int outcome = testing_support::AsAnotherUser([&] {
     lister::FileBaseReport report(r.ReportPath(), r.spool.str());
@@ -236,8 +241,9 @@ TEST(FileBaseReport, AFolderThatCannotBeReadIsSaidSo) {
     } catch (const common::RunEnded&) {
       return 2;
     }
-    return text.find(expected) != std::string::npos &&
-                   text.find("Area folders not found: 1\n") != std::string::npos
+    // Not a folder that is not found, and no file of it is missing or unlisted.
+    return text.find(expected) != std::string::npos && text.find("== Files not listed ==") == std::string::npos &&
+                   text.find("No problems found.") == std::string::npos
                ? 0
                : 1;
   });

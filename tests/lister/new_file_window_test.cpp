@@ -189,8 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CalendarCase{"13-10-95", true, false, 0, 0, 0},
                       CalendarCase{"10-00-95", true, false, 0, 0, 0},
                       CalendarCase{"?\?-?\?-?\?", false, false, 0, 0, 0},
-                      // Not plain digits: the groups are read as the window reads them.
+                      // Only two digits in each place make a day, whatever the window
+                      // makes of the other texts.
                       CalendarCase{"1-2-95", true, false, 0, 0, 0},
+                      CalendarCase{"01-01-2024", true, false, 0, 0, 0},
+                      CalendarCase{"01-01-1x", true, false, 0, 0, 0},
+                      CalendarCase{" 1-01-95", true, false, 0, 0, 0},
+                      CalendarCase{"01-01-95 ", true, false, 0, 0, 0},
                       CalendarCase{"01/02/95", true, true, 1995, 1, 2}));
 
 }  // namespace

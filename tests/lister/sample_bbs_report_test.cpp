@@ -130,7 +130,7 @@ struct Unwritable {
   const char* what;
   const char* relative;  // below the test's folder
   bool makeFolder;       // the name is an existing folder
-  const char* failing;   // the step that fails
+  const char* message;   // after "ERROR : ", "{out}" standing for the test's folder
 };
 
 class UnwritableReport : public ::testing::TestWithParam<Unwritable> {};
@@ -147,10 +147,9 @@ TEST_P(UnwritableReport, EndsTheRunNamingTheFileAndKeepsTheLists) {
   const testing_support::ProgramResult result = board.Run({"--report", path.string()});
 
   EXPECT_EQ(result.exitCode, 1);  // as every reported error
-  EXPECT_NE(result.out.find("ERROR : Cannot " + std::string(GetParam().failing) + " the report \"" +
-                            path.string() + "\""),
-            std::string::npos)
-      << result.out;
+  std::string message = GetParam().message;
+  message.replace(message.find("{out}"), 5, out.str());
+  EXPECT_NE(result.out.find("ERROR : " + message + "\n"), std::string::npos) << result.out;
   EXPECT_EQ(board.Lists(), plainLists);
   // No half report: the name is what it was, and no temporary file is left beside it.
   EXPECT_EQ(std::filesystem::is_directory(path), GetParam().makeFolder);
@@ -160,8 +159,11 @@ TEST_P(UnwritableReport, EndsTheRunNamingTheFileAndKeepsTheLists) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UnwritableReport,
-    ::testing::Values(Unwritable{"MissingFolder", "no-such-folder/report.txt", false, "create"},
-                      Unwritable{"NameIsAFolder", "report.txt", true, "create"}),
+    ::testing::Values(Unwritable{"MissingFolder", "no-such-folder/report.txt", false,
+                                 "Cannot write the report into the folder \"{out}/no-such-folder\": No such file or "
+                                 "directory"},
+                      Unwritable{"NameIsAFolder", "report.txt", true,
+                                 "Cannot write the report \"{out}/report.txt\": Is a directory"}),
     [](const ::testing::TestParamInfo<Unwritable>& param) { return std::string(param.param.what); });
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -332,6 +333,14 @@ TEST(SetupEndToEnd, AShortSetupCfgGivesTheTerminalBackThenReportsError100) {
   SetupSession s(f);
   EXPECT_EQ(s.WaitForExit(), 100);
   WAIT_FOR(s, "Runtime error 100 at ");
+  // The next line says what failed; at 80 columns it takes two rows.
+  const std::string detail = "  reading SETUP.CFG (" + (f.root / "work").string() +
+                             "/SETUP.CFG): the file is too short (9005 bytes, 9006 needed)";
+  EXPECT_TRUE(s.Poll([&] {
+    std::string joined = s.Screen();
+    joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+    return joined.find(detail) != std::string::npos;
+  })) << detail << "\n" << s.Screen();
   EXPECT_EQ(s.Format("#{alternate_on}"), "0");
   EXPECT_EQ(f.Cfg(), shortCfg);
 }

@@ -1,0 +1,27 @@
+#pragma once
+// Told of the files a run will read and write before it touches them, so that a check of
+// its own can end the run (FatalError) while nothing is lost: the check that the outputs the
+// command line adds are none of the run's files. The walk knows nothing of what is checked.
+#include <cstdint>
+
+#include "lister/lists/run_state.h"
+
+namespace lister {
+
+class RunFilesCheck {
+ public:
+  virtual ~RunFilesCheck() = default;
+
+  // After the frame is drawn, before SETUP.CFG is opened.
+  virtual void OnStart(RunState& run) { (void)run; }
+  // SETUP.CFG is read (run.settings holds it) and no output is created yet.
+  virtual void OnSettings(RunState& run) { (void)run; }
+  // Before the walk opens the listing of an area.
+  virtual void OnListing(RunState& run, const ShortString& listingPath, std::uint16_t area) {
+    (void)run;
+    (void)listingPath;
+    (void)area;
+  }
+};
+
+}  // namespace lister
