@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/io_check.h"
+#include "common/short_string.h"
 #include "platform/dos/file_failure.h"
 
 namespace common {
@@ -68,6 +70,20 @@ int FileAreaReader::Next(FileAreaRecord& record, bool& gotRecord) {
   blockAt_ += kFileAreaRecordSize;
   gotRecord = true;
   return 0;
+}
+
+void ForEachFileArea(dos::PathResolver& paths, std::string_view proBoardDir,
+                     const std::function<void(const FileAreaRecord&)>& onRecord) {
+  FileAreaReader areas;
+  IO_CHECK(areas.Open(paths, (ShortString(proBoardDir) + kFileCfgName).view()));
+  FileAreaRecord record;
+  for (;;) {
+    bool gotRecord = false;
+    IO_CHECK(areas.Next(record, gotRecord));
+    if (!gotRecord) break;
+    onRecord(record);
+  }
+  IO_CHECK(areas.Close());
 }
 
 }  // namespace common

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,17 @@ static_assert(sizeof(FileAreaRecord) == 266);
 static_assert(offsetof(FileAreaRecord, ListingPath) == 80);
 static_assert(offsetof(FileAreaRecord, FilePath) == 160);
 static_assert(offsetof(FileAreaRecord, SizeDateInListing) == 246);
+
+// Where an area's entries take their sizes and dates from, as the record's SizeDateInListing
+// byte says: the listing (its dates month first, mm-dd-yy) only when the byte is 1, the files
+// on disk (dates day first, dd-mm-yy) for any other value.
+enum class ListingFormat : std::uint8_t { kSizeDateInListing, kSizeDateFromDisk };
+
+inline ListingFormat ListingFormatOf(std::uint8_t sizeDateInListing) {
+  return sizeDateInListing == 1 ? ListingFormat::kSizeDateInListing : ListingFormat::kSizeDateFromDisk;
+}
+inline ListingFormat FormatOf(const FileAreaRecord& record) { return ListingFormatOf(record.SizeDateInListing); }
+inline bool DatesMonthFirst(ListingFormat format) { return format == ListingFormat::kSizeDateInListing; }
 
 inline constexpr const char* kFileCfgName = "FILECFG.PRO";
 inline constexpr std::size_t kFileAreaRecordSize = sizeof(FileAreaRecord);
@@ -57,5 +69,11 @@ class FileAreaReader {
   std::vector<std::uint8_t> block_;
   std::size_t blockAt_ = 0;
 };
+
+// Hands each record of FILECFG.PRO in ProBoard's folder (proBoardDir, ending in a backslash)
+// to onRecord, in file order; a file that cannot be opened, tested, read whole or closed ends
+// the run through IoCheck.
+void ForEachFileArea(dos::PathResolver& paths, std::string_view proBoardDir,
+                     const std::function<void(const FileAreaRecord&)>& onRecord);
 
 }  // namespace common

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/io_check.h"
 #include "common/little_endian.h"
 
 namespace common {
@@ -57,6 +58,14 @@ SetupSettings DecodeSettings(const SettingsBytes& bytes) {
   for (const NameSlot& slot : kNameSlots) settings.*slot.field = GetName(bytes, slot.offset);
   settings.DaysInNewfiles = static_cast<std::int32_t>(LoadLe32(bytes.data() + kDaysOffset));
   return settings;
+}
+
+void ReadSetupCfg(const std::function<int(void*, std::size_t)>& read, SetupSettings& settings,
+                  AreaIncludeSet& set) {
+  SettingsBytes bytes{};
+  IO_CHECK(read(bytes.data(), bytes.size()));
+  settings = DecodeSettings(bytes);
+  IO_CHECK(read(set.bits, sizeof set.bits));
 }
 
 ShortString NameText(const NameField& field) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "common/short_string.h"
 
@@ -49,6 +50,14 @@ inline constexpr const char* kSetupCfgName = "SETUP.CFG";
 using SettingsBytes = std::array<std::uint8_t, sizeof(SetupSettings)>;
 SettingsBytes EncodeSettings(const SetupSettings& settings);
 SetupSettings DecodeSettings(const SettingsBytes& bytes);
+
+// Reads SETUP.CFG from a file open for reading, through read (a fixed-size read of the file:
+// 0, or its DOS error, 100 when it gets fewer bytes): the 814 bytes of the settings, then the
+// 8192 of the include set, IoCheck after each, so a file shorter than 9006 bytes ends the
+// program with error 100. Bytes after the first 9006 are not read. Both programs read it
+// here; opening and closing the file, and what a missing file means, are theirs.
+void ReadSetupCfg(const std::function<int(void* buffer, std::size_t count)>& read, SetupSettings& settings,
+                  AreaIncludeSet& set);
 
 // The text of a name field; a length byte above 80 gives the first 80 characters.
 ShortString NameText(const NameField& field);

@@ -40,6 +40,12 @@ void SetFieldText(char (&field)[kSize], std::string_view text) {
   for (std::size_t i = 0; i < kSize; ++i) field[i] = i < length ? text[i] : '\0';
 }
 
-
 ShortString AddBackslash(const ShortString& text);
+
+// Two digits of value with a leading "0", at out; a value of 100 or more gives its last two.
+inline void PutTwoDigits(char* out, std::int64_t value) {
+  out[0] = static_cast<char>('0' + value / 10 % 10);
+  out[1] = static_cast<char>('0' + value % 10);
+}
+
 }  // namespace common

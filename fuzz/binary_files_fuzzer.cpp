@@ -12,7 +12,7 @@
 #include "lister/lists/area_walk.h"
 #include "lister/lists/proboard_data.h"
 #include "lister/lists/request_list.h"
-#include "lister/lists/run_state.h"
+#include "lister/run/run_state.h"
 #include "platform/dos/path_resolver.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/headless_console.h"
@@ -49,12 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dos::EnvLookup env = fuzzing::Environment(dir);
   dos::PathResolver paths(env);
   lister::RunState run(paths, clock, env);
-  common::SetNameText(run.settings.FreqlistFileName, "/dev/null");
-  if (run.allfiles.Create(paths, "/dev/null") != 0) return 0;
+  common::SetNameText(run.settings.setup.FreqlistFileName, "/dev/null");
+  if (run.lists.allfiles.Create(paths, "/dev/null") != 0) return 0;
   try {
-    lister::ReadProBoardData(run);
-    lister::WalkAreas(run);
-    lister::WriteRequestList(run);
+    lister::ReadProBoardData(run.services, run.stats);
+    lister::WalkAreas(lister::WalkOf(run), run.stats);
+    lister::WriteRequestList(run.services, run.settings, run.stats);
   } catch (const common::RunEnded&) {
     // Ending through IoCheck (a short file) or FatalError is a valid outcome.
   }

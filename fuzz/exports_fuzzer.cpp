@@ -23,19 +23,19 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_scratch.h"
-#include "lister/exports/export_threads.h"
+#include "lister/exports/export_client.h"
 #include "lister/exports/html_export.h"
 #include "lister/exports/json_export.h"
-#include "lister/lists/run_observer.h"
-#include "lister/lists/run_state.h"
+#include "lister/lists/background_worker.h"
 #include "lister/report/file_base_report.h"
-#include "lister/run/observer_fanout.h"
 #include "lister/run/run_driver.h"
+#include "lister/run/run_state.h"
 #include "platform/console/cp437.h"
 #include "platform/dos/path_resolver.h"
 #include "tests/support/fixed_clock.h"
@@ -149,15 +149,22 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The names the run handed its observers, as the exports are to show them.
-struct Names : lister::RunObserver {
-  void OnRunStart(const lister::RunState& run) override { system = console::Cp437ToUtf8(run.stats.SystemName.view()); }
-  void OnAreaStart(const lister::ObservedArea& area) override {
-    areas.push_back({console::Cp437ToUtf8(area.name), {}});
+// The names the run handed its observers, as the exports are to show them; beside the
+// exports on the run's worker.
+struct Names : lister::WorkerClient {
+  lister::WorkResult Take(std::span<const lister::WorkRecord> records) override {
+    for (const lister::WorkRecord& record : records) {
+      if (const auto* start = std::get_if<lister::RunStartRecord>(&record)) {
+        system = console::Cp437ToUtf8(start->facts->stats.systemName.view());
+      } else if (const auto* area = std::get_if<lister::ObservedArea>(&record)) {
+        areas.push_back({console::Cp437ToUtf8(area->name), {}});
+      } else if (const auto* entry = std::get_if<lister::ObservedEntry>(&record)) {
+        areas.back().second.push_back(console::Cp437ToUtf8(entry->name));
+      }
+    }
+    return std::nullopt;
   }
-  void OnEntry(const lister::ObservedEntry& entry) override {
-    areas.back().second.push_back(console::Cp437ToUtf8(entry.name));
-  }
+  bool TakesContinuations() const override { return false; }
   std::string system;
   std::vector<std::pair<std::string, std::vector<std::string>>> areas;
 };
@@ -210,17 +217,17 @@ Outputs Run(const Board& board) {
   Outputs out;
   {
     lister::RunState run(paths, clock, env);
-    lister::FileBaseReport report(dir + "/report.txt", dir);
+    lister::FileBaseReport report(dir + "/report.txt", dir, env);
     lister::HtmlExport html(dir + "/web");
     lister::JsonExport data(dir + "/base.json");
-    lister::ExportThreads exports;
-    exports.Add(html);
-    exports.Add(data);
-    lister::ObserverFanout observers;
-    observers.Add(&out.names);
-    observers.Add(&report);
-    observers.Add(&exports);
-    run.observer = &observers;
+    lister::ExportClient htmlClient(html);
+    lister::ExportClient dataClient(data);
+    lister::BackgroundWorker worker;
+    worker.Add(out.names);
+    worker.Add(report);
+    worker.Add(htmlClient);
+    worker.Add(dataClient);
+    run.observer = &worker;
     std::string runtimeError;
     out.exitCode = lister::RunLister(run, runtimeError);
   }

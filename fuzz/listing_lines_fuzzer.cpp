@@ -9,7 +9,7 @@
 #include "common/setup_settings.h"
 #include "fuzz/fuzz_scratch.h"
 #include "lister/lists/listing_lines.h"
-#include "lister/lists/run_state.h"
+#include "lister/run/run_state.h"
 #include "platform/dos/path_resolver.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/headless_console.h"
@@ -36,16 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // open of the log per line: keep those inputs short so the fuzzer stays fast.
     if (format == 0 && size > kLargestDiskInput) break;
     lister::RunState run(paths, clock, env);
-    common::SetNameText(run.settings.NewfilesFileName, "/dev/null");
-    run.settings.DaysInNewfiles = 36500;
-    if (run.allfiles.Create(paths, "/dev/null") != 0) return 0;
-    if (run.newfiles.Create(paths, "/dev/null") != 0) return 0;
+    common::SetNameText(run.settings.setup.NewfilesFileName, "/dev/null");
+    run.settings.setup.DaysInNewfiles = 36500;
+    if (run.lists.allfiles.Create(paths, "/dev/null") != 0) return 0;
+    if (run.lists.newfiles.Create(paths, "/dev/null") != 0) return 0;
     lister::AreaTotals totals;
-    totals.AreaName = "Fuzz";
-    totals.AreaNumber = 1;
+    totals.areaName = "Fuzz";
+    totals.areaNumber = 1;
     try {
-      lister::ProcessAreaListing(run, common::ShortString(listing), common::ShortString(dir + "/"),
-                                 format, totals);
+      lister::ProcessAreaListing(lister::WalkOf(run), common::ShortString(listing), common::ShortString(dir + "/"),
+                                 common::ListingFormatOf(format), totals);
     } catch (const common::RunEnded&) {
       // A run that ends through IoCheck or FatalError is a valid outcome.
     }

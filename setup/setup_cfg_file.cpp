@@ -22,10 +22,8 @@ bool LoadSetupCfg(CfgFiles& files, common::SetupSettings& settings, common::Area
     set = common::AreaIncludeSet{};
     return false;
   }
-  common::SettingsBytes bytes{};
-  IO_CHECK(files.Read(bytes.data(), bytes.size()));
-  settings = common::DecodeSettings(bytes);
-  IO_CHECK(files.Read(set.bits, sizeof set.bits));
+  common::ReadSetupCfg([&files](void* buffer, std::size_t count) { return files.Read(buffer, count); }, settings,
+                       set);
   IO_CHECK(files.CloseRead());
   return true;
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "common/text_helpers.h"
 #include "platform/console/cp437.h"
 
 namespace lister {
@@ -99,6 +100,16 @@ void WriteThrough(dos::OutputFile& out, std::string_view text, const PieceTable&
   }
 }
 
+// "YYYY-MM-DD" at out.
+void PutIsoDate(char* out, unsigned year, unsigned month, unsigned day) {
+  common::PutTwoDigits(out, year / 100);
+  common::PutTwoDigits(out + 2, year);
+  out[4] = '-';
+  common::PutTwoDigits(out + 5, month);
+  out[7] = '-';
+  common::PutTwoDigits(out + 8, day);
+}
+
 }  // namespace
 
 void WriteJsonText(dos::OutputFile& out, std::string_view cp437) {
@@ -124,19 +135,20 @@ void WriteInteger(dos::OutputFile& out, std::int64_t value) {
 }
 
 void WriteIsoDate(dos::OutputFile& out, const CalendarDate& date) {
-  char* at = out.Reserve(10);
-  unsigned y = date.year;
-  at[0] = static_cast<char>('0' + y / 1000 % 10);
-  at[1] = static_cast<char>('0' + y / 100 % 10);
-  at[2] = static_cast<char>('0' + y / 10 % 10);
-  at[3] = static_cast<char>('0' + y % 10);
-  at[4] = '-';
-  at[5] = static_cast<char>('0' + date.month / 10);
-  at[6] = static_cast<char>('0' + date.month % 10);
-  at[7] = '-';
-  at[8] = static_cast<char>('0' + date.day / 10);
-  at[9] = static_cast<char>('0' + date.day % 10);
+  PutIsoDate(out.Reserve(10), date.year, date.month, date.day);
   out.Commit(10);
+}
+
+std::string MomentText(const dos::LocalDateTime& at, char between, bool withSeconds) {
+  char text[19];
+  PutIsoDate(text, at.year, at.month, at.day);
+  text[10] = between;
+  common::PutTwoDigits(text + 11, at.hour);
+  text[13] = ':';
+  common::PutTwoDigits(text + 14, at.minute);
+  text[16] = ':';
+  common::PutTwoDigits(text + 17, at.second);
+  return std::string(text, withSeconds ? 19 : 16);
 }
 
 std::string_view TrimBlanks(std::string_view text) {

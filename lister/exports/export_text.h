@@ -7,6 +7,7 @@
 
 #include "platform/dos/output_file.h"
 #include "lister/lists/new_file_window.h"
+#include "platform/dos/clock.h"
 
 namespace lister {
 
@@ -23,6 +24,8 @@ std::string HtmlText(std::string_view cp437);
 void WriteInteger(dos::OutputFile& out, std::int64_t value);
 // "YYYY-MM-DD". Pre: date.valid.
 void WriteIsoDate(dos::OutputFile& out, const CalendarDate& date);
+// "YYYY-MM-DD" + between + "HH:MM", and ":SS" withSeconds.
+std::string MomentText(const dos::LocalDateTime& at, char between, bool withSeconds);
 
 // Leading and trailing blanks cut off.
 std::string_view TrimBlanks(std::string_view text);

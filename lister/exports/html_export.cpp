@@ -69,16 +69,12 @@ void HtmlExport::WriteFooter(dos::OutputFile& out) {
   out.Write(html_pages::kPageEnd);
 }
 
-void HtmlExport::OnRunStart(const RunState& run) {
-  systemName_ = run.stats.SystemName;
+void HtmlExport::OnRunStart(const RunFacts& facts) {
+  systemName_ = facts.stats.systemName;
   // A heading or link may not be empty: a board without a name is "File areas".
   homeText_ = systemName_.empty() ? "File areas" : HtmlText(systemName_.view());
-  const dos::LocalDateTime now = run.clock.Now();
-  char moment[64];
-  std::snprintf(moment, sizeof moment, "%04u-%02u-%02u %02u:%02u", unsigned{now.year},
-                unsigned{now.month}, unsigned{now.day}, unsigned{now.hour}, unsigned{now.minute});
-  generatedBy_ = "Written by " + HtmlText((run.programName + " " + run.programVersion).view()) +
-                 " on " + moment + ".";
+  generatedBy_ = "Written by " + HtmlText((facts.programName + " " + facts.programVersion).view()) +
+                 " on " + MomentText(facts.now, ' ', false) + ".";
 
   dos::OutputFile css;
   css.Create(PathOf(html_pages::kStylesheetName));
@@ -92,11 +88,11 @@ void HtmlExport::OnRunStart(const RunState& run) {
   index_.Write("</h1>\n<p>The file areas of this board and their files.</p>\n</header>\n<nav>");
   Link(index_, html_pages::kNewFilesName, "New files");
   index_.Write("</nav>\n<main>\n<ul class=\"stats\">\n<li><b>");
-  WriteInteger(index_, run.stats.SystemCalls);
+  WriteInteger(index_, facts.stats.systemCalls);
   index_.Write("</b> system calls in <b>");
-  WriteInteger(index_, run.stats.OnlineDays);
+  WriteInteger(index_, facts.stats.onlineDays);
   index_.Write("</b> on-line days</li>\n<li><b>");
-  WriteInteger(index_, run.stats.UserCount);
+  WriteInteger(index_, facts.stats.userCount);
   index_.Write("</b> users</li>\n</ul>\n");
   index_.Write(html_pages::kAreaTableStart);
 
@@ -105,9 +101,9 @@ void HtmlExport::OnRunStart(const RunState& run) {
   newPage_.Write("<header>\n<p>");
   Link(newPage_, html_pages::kIndexName, homeText_);
   newPage_.Write("</p>\n<h1>New files</h1>\n<p>");
-  if (run.HasNewfiles()) {
+  if (facts.hasNewfiles) {
     newPage_.Write("The files of the last ");
-    WriteInteger(newPage_, run.settings.DaysInNewfiles);
+    WriteInteger(newPage_, facts.daysInNewfiles);
     newPage_.Write(" days, by area.");
   } else {
     newPage_.Write("This board keeps no list of new files.");
@@ -122,10 +118,8 @@ void HtmlExport::OnAreaStart(const ObservedArea& area) {
   record_ = area.record;
   areaName_ = common::ShortString(area.name);
   page_ = 1;
-  part_ = AreaPart::kHead;
-  lastIsNew_ = false;
+  lines_.StartArea();
   newSectionOpen_ = false;
-  areaNewFiles_ = 0;
   OpenAreaPage();
 }
 
@@ -181,11 +175,11 @@ void HtmlExport::CloseAreaPage(bool hasNext) {
 }
 
 void HtmlExport::CloseOpenParts() {
-  if (part_ == AreaPart::kHeadLines) {
+  if (lines_.part() == ExportAreaLines::Part::kHeadLines) {
     areaPage_.Write("</pre>\n");
-  } else if (part_ == AreaPart::kEntries) {
+  } else if (lines_.part() == ExportAreaLines::Part::kEntries) {
     areaPage_.Write("</td></tr>\n");
-    if (lastIsNew_) newPage_.Write("</td></tr>\n");
+    if (lines_.lastIsNew()) newPage_.Write("</td></tr>\n");
   }
 }
 
@@ -202,11 +196,11 @@ void HtmlExport::WriteRow(dos::OutputFile& out, const ObservedEntry& entry) {
     WriteInteger(out, entry.size);
   }
   out.Write("</td><td>");
-  if (entry.date.valid) {
+  if (const CalendarDate date = CalendarDateOf(entry); date.valid) {
     out.Write("<time datetime=\"");
-    WriteIsoDate(out, entry.date);
+    WriteIsoDate(out, date);
     out.Write("\">");
-    WriteIsoDate(out, entry.date);
+    WriteIsoDate(out, date);
     out.Write("</time>");
   } else {
     WriteHtmlText(out, entry.dateText);
@@ -218,24 +212,20 @@ void HtmlExport::WriteRow(dos::OutputFile& out, const ObservedEntry& entry) {
 }
 
 void HtmlExport::OnEntry(const ObservedEntry& entry) {
-  if (part_ == AreaPart::kEntries && entriesOnPage_ == kEntriesPerPage) {
-    CloseOpenParts();
+  const bool inEntries = lines_.part() == ExportAreaLines::Part::kEntries;
+  const bool pageFull = inEntries && entriesOnPage_ == kEntriesPerPage;
+  CloseOpenParts();
+  if (pageFull) {
     areaPage_.Write(html_pages::kFileTableEnd);
     CloseAreaPage(true);
     ++page_;
     OpenAreaPage();
-    areaPage_.Write(html_pages::kFileTableStart);
-  } else {
-    CloseOpenParts();
-    if (part_ != AreaPart::kEntries) areaPage_.Write(html_pages::kFileTableStart);
   }
-  part_ = AreaPart::kEntries;
+  if (!inEntries || pageFull) areaPage_.Write(html_pages::kFileTableStart);
+  lines_.TakeEntry(entry);
   ++entriesOnPage_;
   WriteRow(areaPage_, entry);
-  descriptionEmpty_ = TrimBlanks(entry.description).empty();
-  lastIsNew_ = entry.isNew;
   if (!entry.isNew) return;
-  ++areaNewFiles_;
   if (!newSectionOpen_) {
     newSectionOpen_ = true;
     const std::string anchor = AreaAnchor(record_);
@@ -251,35 +241,30 @@ void HtmlExport::OnEntry(const ObservedEntry& entry) {
   WriteRow(newPage_, entry);
 }
 
-void HtmlExport::OnContinuation(std::string_view listText, std::uint32_t lineNumber) {
-  (void)lineNumber;
-  switch (part_) {
-    case AreaPart::kHead:
-      // Text above the first file, often a banner drawn in characters: kept as laid out.
+void HtmlExport::OnContinuation(const ObservedContinuation& line) {
+  const ExportAreaLines::Place place = lines_.TakeContinuation();
+  const std::string_view text = TrimBlanks(line.text);
+  if (place.head) {
+    // Text above the first file, often a banner drawn in characters: kept as laid out.
+    if (place.first) {
       areaPage_.Write("<pre class=\"head\">");
-      part_ = AreaPart::kHeadLines;
-      WriteHtmlText(areaPage_, TrimBlanks(listText).empty() ? std::string_view() : listText);
-      return;
-    case AreaPart::kHeadLines:
+    } else {
       areaPage_.Put('\n');
-      WriteHtmlText(areaPage_, TrimBlanks(listText).empty() ? std::string_view() : listText);
-      return;
-    case AreaPart::kEntries:
-      break;
+    }
+    WriteHtmlText(areaPage_, text.empty() ? std::string_view() : line.text);
+    return;
   }
-  std::string_view text = TrimBlanks(listText);
-  if (!descriptionEmpty_) areaPage_.Write("<br>");
+  if (!place.first) areaPage_.Write("<br>");
   WriteHtmlText(areaPage_, text);
-  if (lastIsNew_) {
-    if (!descriptionEmpty_) newPage_.Write("<br>");
+  if (lines_.lastIsNew()) {
+    if (!place.first) newPage_.Write("<br>");
     WriteHtmlText(newPage_, text);
   }
-  descriptionEmpty_ = false;
 }
 
 void HtmlExport::OnAreaEnd(const AreaTotals& totals) {
   CloseOpenParts();
-  if (part_ == AreaPart::kEntries) {
+  if (lines_.part() == ExportAreaLines::Part::kEntries) {
     areaPage_.Write(html_pages::kFileTableEnd);
   } else {
     areaPage_.Write("<p>No files in this area.</p>\n");
@@ -290,9 +275,8 @@ void HtmlExport::OnAreaEnd(const AreaTotals& totals) {
     newPage_.Write(html_pages::kFileTableEnd);
     newPage_.Write("</section>\n");
   }
-  newFiles_ += areaNewFiles_;
   WriteIndexRow(totals);
-  part_ = AreaPart::kHead;
+  lines_.EndArea();
 }
 
 void HtmlExport::WriteIndexRow(const AreaTotals& totals) {
@@ -301,13 +285,13 @@ void HtmlExport::WriteIndexRow(const AreaTotals& totals) {
   index_.Write("<td>");
   Link(index_, AreaPageName(record_, 1), HtmlText(areaName_.view()));
   index_.Write("</td>");
-  NumberCell(index_, totals.Files);
-  NumberCell(index_, totals.Bytes / 1024);
-  NumberCell(index_, totals.Downloads);
+  NumberCell(index_, totals.files);
+  NumberCell(index_, totals.bytes / 1024);
+  NumberCell(index_, totals.downloads);
   index_.Write("<td class=\"num\">");
-  if (areaNewFiles_ > 0) {
+  if (lines_.areaNewFiles() > 0) {
     char count[24];
-    std::snprintf(count, sizeof count, "%lld", static_cast<long long>(areaNewFiles_));
+    std::snprintf(count, sizeof count, "%lld", static_cast<long long>(lines_.areaNewFiles()));
     Link(index_, std::string(html_pages::kNewFilesName) + "#" + AreaAnchor(record_), count);
   } else {
     index_.Put('0');
@@ -327,27 +311,27 @@ void HtmlExport::WriteIndexRow(const AreaTotals& totals) {
   index_.Write("</td></tr>\n");
 }
 
-void HtmlExport::OnRunEnd(const RunState& run) {
-  const SystemStats& s = run.stats;
-  if (newFiles_ == 0) newPage_.Write("<p>No new files.</p>\n");
+void HtmlExport::OnRunEnd(const RunFacts& facts) {
+  const SystemStats& s = facts.stats;
+  if (lines_.newFiles() == 0) newPage_.Write("<p>No new files.</p>\n");
   newPage_.Write("</main>\n");
   WriteFooter(newPage_);
 
   // A table body may not be empty.
   if (written_.empty()) index_.Write("<tr><td colspan=\"7\">No file areas are included.</td></tr>\n");
   index_.Write("</tbody>\n<tfoot><tr><td></td><td>All areas</td>");
-  NumberCell(index_, s.TotalFiles);
-  NumberCell(index_, s.TotalKbytes);
-  NumberCell(index_, s.TotalDownloads);
-  NumberCell(index_, newFiles_);
+  NumberCell(index_, s.totalFiles);
+  NumberCell(index_, s.totalKbytes);
+  NumberCell(index_, s.totalDownloads);
+  NumberCell(index_, lines_.newFiles());
   index_.Write("<td></td></tr></tfoot>\n</table>\n<ul class=\"stats\">\n<li><b>");
-  WriteInteger(index_, s.TotalKbytes / 1024);
+  WriteInteger(index_, s.totalKbytes / 1024);
   index_.Write("</b> mbytes available in <b>");
-  WriteInteger(index_, s.TotalFiles);
+  WriteInteger(index_, s.totalFiles);
   index_.Write("</b> files</li>\n<li><b>");
-  WriteInteger(index_, s.DownloadedKbytes / 1024);
+  WriteInteger(index_, s.downloadedKbytes / 1024);
   index_.Write("</b> mbytes downloaded in <b>");
-  WriteInteger(index_, s.TotalDownloads);
+  WriteInteger(index_, s.totalDownloads);
   index_.Write("</b> downloads</li>\n</ul>\n</main>\n");
   WriteFooter(index_);
 
@@ -360,8 +344,8 @@ void HtmlExport::OnRunEnd(const RunState& run) {
   }
 }
 
-void HtmlExport::OnOutputsDone(const RunState& run) {
-  (void)run;
+void HtmlExport::OnOutputsDone(const RunFacts& facts) {
+  (void)facts;
   for (const PageLeftAlone& page : leftAlone_) {
     common::WriteColoured(console::kLightRed, common::ShortString("\r\nNot removed: ") + PathOf(page.name) +
                                                   " " + page.why);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/short_string.h"
+#include "lister/exports/export_area_lines.h"
 #include "lister/exports/html_page_names.h"
 #include "platform/dos/output_file.h"
 #include "lister/lists/run_observer.h"
@@ -24,20 +25,17 @@ class HtmlExport final : public RunObserver {
   // Pre: dir exists (a missing folder ends the run when the first page is created).
   explicit HtmlExport(std::string dir);
 
-  void OnRunStart(const RunState& run) override;
+  void OnRunStart(const RunFacts& facts) override;
   void OnAreaStart(const ObservedArea& area) override;
   void OnEntry(const ObservedEntry& entry) override;
-  void OnContinuation(std::string_view listText, std::uint32_t lineNumber) override;
+  void OnContinuation(const ObservedContinuation& line) override;
   void OnAreaEnd(const AreaTotals& totals) override;
-  void OnRunEnd(const RunState& run) override;
+  void OnRunEnd(const RunFacts& facts) override;
   // On the run's own thread: tells of the files of a page's name that were left alone.
-  void OnOutputsDone(const RunState& run) override;
+  void OnOutputsDone(const RunFacts& facts) override;
   std::optional<std::string> Failure() const override;
 
  private:
-  // As in the JSON: text before the first entry of an area, or the rows of the entries.
-  enum class AreaPart { kHead, kHeadLines, kEntries };
-
   std::string PathOf(std::string_view name) const;
   void WriteTitle(dos::OutputFile& out, std::string_view title);  // of the index and new.html
   void WriteFooter(dos::OutputFile& out);
@@ -61,12 +59,8 @@ class HtmlExport final : public RunObserver {
   common::ShortString areaName_;
   std::uint32_t page_ = 1;
   std::uint32_t entriesOnPage_ = 0;
-  AreaPart part_ = AreaPart::kHead;
-  bool lastIsNew_ = false;
+  ExportAreaLines lines_;
   bool newSectionOpen_ = false;
-  bool descriptionEmpty_ = true;
-  std::int64_t areaNewFiles_ = 0;
-  std::int64_t newFiles_ = 0;
   // Every area page written: the record and its number of pages.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> written_;
   std::vector<PageLeftAlone> leftAlone_;

@@ -1,15 +1,29 @@
 #include "lister/exports/json_export.h"
 
+#include <initializer_list>
+
 #include "lister/exports/export_text.h"
 #include "lister/lists/output_failure.h"
 
 namespace lister {
 namespace {
 
-// Two digits of a clock figure.
-void Put2(dos::OutputFile& out, unsigned value) {
-  out.Put(static_cast<char>('0' + value / 10 % 10));
-  out.Put(static_cast<char>('0' + value % 10));
+struct Figure {
+  std::string_view key;
+  std::int64_t value;
+};
+
+// "key": value pairs joined by ", ".
+void WriteFigures(dos::OutputFile& out, std::initializer_list<Figure> figures) {
+  bool first = true;
+  for (const Figure& f : figures) {
+    if (!first) out.Write(", ");
+    first = false;
+    out.Put('"');
+    out.Write(f.key);
+    out.Write("\": ");
+    WriteInteger(out, f.value);
+  }
 }
 
 }  // namespace
@@ -20,37 +34,23 @@ void JsonExport::String(std::string_view cp437) {
   out_.Put('"');
 }
 
-void JsonExport::OnRunStart(const RunState& run) {
+void JsonExport::OnRunStart(const RunFacts& facts) {
   out_.Create(path_);
-  const dos::LocalDateTime now = run.clock.Now();
   out_.Write("{\n  \"format\": \"lorvane-file-base\",\n  \"format_version\": 1,\n  \"generator\": ");
-  String((run.programName + " " + run.programVersion).view());
+  String((facts.programName + " " + facts.programVersion).view());
   out_.Write(",\n  \"generated_at\": \"");
-  WriteInteger(out_, now.year);
-  out_.Put('-');
-  Put2(out_, now.month);
-  out_.Put('-');
-  Put2(out_, now.day);
-  out_.Put('T');
-  Put2(out_, now.hour);
-  out_.Put(':');
-  Put2(out_, now.minute);
-  out_.Put(':');
-  Put2(out_, now.second);
+  out_.Write(MomentText(facts.now, 'T', true));
   out_.Write("\",\n  \"new_files_days\": ");
-  if (run.HasNewfiles()) {
-    WriteInteger(out_, run.settings.DaysInNewfiles);
+  if (facts.hasNewfiles) {
+    WriteInteger(out_, facts.daysInNewfiles);
   } else {
     out_.Write("null");
   }
+  const SystemStats& s = facts.stats;
   out_.Write(",\n  \"system\": {\"name\": ");
-  String(run.stats.SystemName.view());
-  out_.Write(", \"online_days\": ");
-  WriteInteger(out_, run.stats.OnlineDays);
-  out_.Write(", \"system_calls\": ");
-  WriteInteger(out_, run.stats.SystemCalls);
-  out_.Write(", \"user_count\": ");
-  WriteInteger(out_, run.stats.UserCount);
+  String(s.systemName.view());
+  out_.Write(", ");
+  WriteFigures(out_, {{"online_days", s.onlineDays}, {"system_calls", s.systemCalls}, {"user_count", s.userCount}});
   out_.Write("},\n  \"areas\": [");
 }
 
@@ -60,27 +60,25 @@ void JsonExport::OnAreaStart(const ObservedArea& area) {
   WriteInteger(out_, area.number);
   out_.Write(", \"name\": ");
   String(area.name);
-  part_ = AreaPart::kHead;
-  areaNewFiles_ = 0;
+  lines_.StartArea();
 }
 
-void JsonExport::CloseAreaPart() {
-  switch (part_) {
-    case AreaPart::kHead:
+void JsonExport::CloseAreaPart(ExportAreaLines::Part part) {
+  switch (part) {
+    case ExportAreaLines::Part::kHead:
       out_.Write(", \"entries\": [");
       break;
-    case AreaPart::kHeadLines:
+    case ExportAreaLines::Part::kHeadLines:
       out_.Write("], \"entries\": [");
       break;
-    case AreaPart::kEntries:
+    case ExportAreaLines::Part::kEntries:
       out_.Write("]},");  // the description, then the entry
       break;
   }
 }
 
 void JsonExport::OnEntry(const ObservedEntry& entry) {
-  CloseAreaPart();
-  part_ = AreaPart::kEntries;
+  CloseAreaPart(lines_.TakeEntry(entry));
   out_.Write("\n      {\"name\": ");
   String(entry.name);
   out_.Write(", \"size\": ");
@@ -90,9 +88,9 @@ void JsonExport::OnEntry(const ObservedEntry& entry) {
     WriteInteger(out_, entry.size);
   }
   out_.Write(", \"date\": ");
-  if (entry.date.valid) {
+  if (const CalendarDate date = CalendarDateOf(entry); date.valid) {
     out_.Put('"');
-    WriteIsoDate(out_, entry.date);
+    WriteIsoDate(out_, date);
     out_.Put('"');
   } else {
     out_.Write("null");
@@ -107,71 +105,48 @@ void JsonExport::OnEntry(const ObservedEntry& entry) {
   WriteInteger(out_, entry.lineNumber);
   out_.Write(", \"description\": [");
   std::string_view text = TrimBlanks(entry.description);
-  descriptionEmpty_ = text.empty();
-  if (!descriptionEmpty_) String(text);
-  if (entry.isNew) ++areaNewFiles_;
+  if (!text.empty()) String(text);
 }
 
-void JsonExport::OnContinuation(std::string_view listText, std::uint32_t lineNumber) {
-  (void)lineNumber;
-  switch (part_) {
-    case AreaPart::kHead:
-      out_.Write(", \"header_lines\": [");
-      part_ = AreaPart::kHeadLines;
-      break;
-    case AreaPart::kHeadLines:
-      out_.Write(", ");
-      break;
-    case AreaPart::kEntries:
-      // An entry without a description of its own still takes its later lines.
-      if (!descriptionEmpty_) out_.Write(", ");
-      descriptionEmpty_ = false;
-      break;
+void JsonExport::OnContinuation(const ObservedContinuation& line) {
+  const ExportAreaLines::Place place = lines_.TakeContinuation();
+  if (place.head && place.first) {
+    out_.Write(", \"header_lines\": [");
+  } else if (!place.first) {
+    out_.Write(", ");
   }
-  String(TrimBlanks(listText));
+  String(TrimBlanks(line.text));
 }
 
 void JsonExport::OnAreaEnd(const AreaTotals& totals) {
-  if (part_ == AreaPart::kEntries) {
+  if (lines_.part() == ExportAreaLines::Part::kEntries) {
     out_.Write("]}\n    ]");
   } else {
-    CloseAreaPart();
+    CloseAreaPart(lines_.part());
     out_.Put(']');
   }
-  out_.Write(", \"files\": ");
-  WriteInteger(out_, totals.Files);
-  out_.Write(", \"bytes\": ");
-  WriteInteger(out_, totals.Bytes);
-  out_.Write(", \"kbytes\": ");
-  WriteInteger(out_, totals.Bytes / 1024);
-  out_.Write(", \"downloads\": ");
-  WriteInteger(out_, totals.Downloads);
-  out_.Write(", \"downloaded_bytes\": ");
-  WriteInteger(out_, totals.DownloadedBytes);
-  out_.Write(", \"downloaded_kbytes\": ");
-  WriteInteger(out_, totals.DownloadedBytes / 1024);
-  out_.Write(", \"new_files\": ");
-  WriteInteger(out_, areaNewFiles_);
+  out_.Write(", ");
+  WriteFigures(out_, {{"files", totals.files},
+                      {"bytes", totals.bytes},
+                      {"kbytes", totals.bytes / 1024},
+                      {"downloads", totals.downloads},
+                      {"downloaded_bytes", totals.downloadedBytes},
+                      {"downloaded_kbytes", totals.downloadedBytes / 1024},
+                      {"new_files", lines_.areaNewFiles()}});
   out_.Put('}');
-  newFiles_ += areaNewFiles_;
+  lines_.EndArea();
 }
 
-void JsonExport::OnRunEnd(const RunState& run) {
-  const SystemStats& s = run.stats;
-  out_.Write(firstArea_ ? "],\n  \"totals\": {\"files\": " : "\n  ],\n  \"totals\": {\"files\": ");
-  WriteInteger(out_, s.TotalFiles);
-  out_.Write(", \"kbytes\": ");
-  WriteInteger(out_, s.TotalKbytes);
-  out_.Write(", \"mbytes\": ");
-  WriteInteger(out_, s.TotalKbytes / 1024);
-  out_.Write(", \"downloads\": ");
-  WriteInteger(out_, s.TotalDownloads);
-  out_.Write(", \"downloaded_kbytes\": ");
-  WriteInteger(out_, s.DownloadedKbytes);
-  out_.Write(", \"downloaded_mbytes\": ");
-  WriteInteger(out_, s.DownloadedKbytes / 1024);
-  out_.Write(", \"new_files\": ");
-  WriteInteger(out_, newFiles_);
+void JsonExport::OnRunEnd(const RunFacts& facts) {
+  const SystemStats& s = facts.stats;
+  out_.Write(firstArea_ ? "],\n  \"totals\": {" : "\n  ],\n  \"totals\": {");
+  WriteFigures(out_, {{"files", s.totalFiles},
+                      {"kbytes", s.totalKbytes},
+                      {"mbytes", s.totalKbytes / 1024},
+                      {"downloads", s.totalDownloads},
+                      {"downloaded_kbytes", s.downloadedKbytes},
+                      {"downloaded_mbytes", s.downloadedKbytes / 1024},
+                      {"new_files", lines_.newFiles()}});
   out_.Write("}\n}\n");
   static_cast<void>(out_.Finish());  // a failure is told by Failure
 }

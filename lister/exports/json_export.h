@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "lister/exports/export_area_lines.h"
 #include "platform/dos/output_file.h"
 #include "lister/lists/run_observer.h"
 
@@ -16,29 +17,23 @@ class JsonExport final : public RunObserver {
  public:
   explicit JsonExport(std::string path) : path_(std::move(path)) {}
 
-  void OnRunStart(const RunState& run) override;
+  void OnRunStart(const RunFacts& facts) override;
   void OnAreaStart(const ObservedArea& area) override;
   void OnEntry(const ObservedEntry& entry) override;
-  void OnContinuation(std::string_view listText, std::uint32_t lineNumber) override;
+  void OnContinuation(const ObservedContinuation& line) override;
   void OnAreaEnd(const AreaTotals& totals) override;
-  void OnRunEnd(const RunState& run) override;
+  void OnRunEnd(const RunFacts& facts) override;
   std::optional<std::string> Failure() const override;
 
  private:
-  // Where the document stands inside an area: the lines before its first entry, or the
-  // description of the last entry, are still open for continuation lines.
-  enum class AreaPart { kHead, kHeadLines, kEntries };
-
   void String(std::string_view cp437);
-  void CloseAreaPart();
+  // Closes what the area's lines had open: its head, or the last entry's description.
+  void CloseAreaPart(ExportAreaLines::Part part);
 
   std::string path_;
   dos::OutputFile out_;
-  AreaPart part_ = AreaPart::kHead;
+  ExportAreaLines lines_;
   bool firstArea_ = true;
-  bool descriptionEmpty_ = true;  // of the last entry
-  std::int64_t areaNewFiles_ = 0;
-  std::int64_t newFiles_ = 0;
 };
 
 }  // namespace lister

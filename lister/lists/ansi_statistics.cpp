@@ -22,7 +22,7 @@ void WriteEmptyLine(dos::TextWriter& file) { IO_CHECK(file.WriteLine("")); }
 // in white, the figures in blinking cyan, a red right arrow. "^", "|" and "~" mark where
 // WriteAnsiLine puts the colour changes.
 ShortString StatisticLine(const SystemStats& stats, const ShortString& figures) {
-  return ShortString("^") + kLeftArrow + " |" + stats.SystemName + " reports ~" + figures + " ^" +
+  return ShortString("^") + kLeftArrow + " |" + stats.systemName + " reports ~" + figures + " ^" +
          kRightArrow;
 }
 
@@ -42,33 +42,32 @@ void WriteAnsiLine(dos::TextWriter& file, ShortString line) {
   IO_CHECK(file.WriteLine(out));
 }
 
-void WriteAnsiStatistics(RunState& run) {
-  const common::SetupSettings& s = run.settings;
+void WriteAnsiStatistics(const RunServices& services, const RunSettings& settings, const SystemStats& stats) {
+  const common::SetupSettings& s = settings.setup;
   const ShortString name = common::NameText(s.AnsiFileName);
   if (name.empty()) return;
 
   dos::TextWriter ansi;
-  if (ansi.Create(run.paths, name) != 0) {
+  if (ansi.Create(services.paths, name) != 0) {
     common::FatalError("Cannot create the ANSI FileName: \"" + name + "\"", true);
   }
   if (console::TextConsole* screen = common::CurrentConsole().console) screen->Write("\r\n");
   common::WriteColoured(console::kYellow, common::Centre("Creating ANSI-statistics...", 72));
 
-  const SystemStats stats = run.stats;
-  common::CopyFileLines(run.paths, common::NameText(s.AnsiHeaderFileName), ansi);
+  common::CopyFileLines(services.paths, common::NameText(s.AnsiHeaderFileName), ansi);
   WriteEmptyLine(ansi);
-  WriteAnsiLine(ansi, StatisticLine(stats, FormatInt(stats.SystemCalls) + " |system calls in ~" +
-                                               FormatInt(stats.OnlineDays) + " |on-line days"));
+  WriteAnsiLine(ansi, StatisticLine(stats, FormatInt(stats.systemCalls) + " |system calls in ~" +
+                                               FormatInt(stats.onlineDays) + " |on-line days"));
   WriteEmptyLine(ansi);
-  WriteAnsiLine(ansi, StatisticLine(stats, FormatInt(stats.UserCount) + " |users"));
+  WriteAnsiLine(ansi, StatisticLine(stats, FormatInt(stats.userCount) + " |users"));
   WriteEmptyLine(ansi);
-  WriteAnsiLine(ansi, StatisticLine(stats, FormatInt(stats.TotalKbytes / 1024) + " |mbytes available in ~" +
-                                               FormatInt(stats.TotalFiles) + " |files"));
-  WriteAnsiLine(ansi, StatisticLine(stats, FormatInt(stats.DownloadedKbytes / 1024) +
-                                               " |mbytes downloaded in ~" + FormatInt(stats.TotalDownloads) +
+  WriteAnsiLine(ansi, StatisticLine(stats, FormatInt(stats.totalKbytes / 1024) + " |mbytes available in ~" +
+                                               FormatInt(stats.totalFiles) + " |files"));
+  WriteAnsiLine(ansi, StatisticLine(stats, FormatInt(stats.downloadedKbytes / 1024) +
+                                               " |mbytes downloaded in ~" + FormatInt(stats.totalDownloads) +
                                                " |downloads"));
   WriteEmptyLine(ansi);
-  common::CopyFileLines(run.paths, common::NameText(s.AnsiFooterFileName), ansi);
+  common::CopyFileLines(services.paths, common::NameText(s.AnsiFooterFileName), ansi);
   IO_CHECK(ansi.Close());
 }
 

@@ -34,11 +34,11 @@ void WriteAreaHeader(dos::TextWriter& list, const AreaTotals& totals) {
   ShortString title;
   title += kBar;
   title += ' ';
-  title += common::PadLeftWith(common::FormatInt(totals.AreaNumber), 4, '0');
+  title += common::PadLeftWith(common::FormatInt(totals.areaNumber), 4, '0');
   title += ' ';
   title += kBar;
   title += ' ';
-  title += common::PadRight(totals.AreaName, 29);
+  title += common::PadRight(totals.areaName, 29);
   title += ' ';
   title += kBar;
   title += " FileRequest Possible";
@@ -56,13 +56,13 @@ void WriteAreaHeader(dos::TextWriter& list, const AreaTotals& totals) {
 }
 
 void WriteAreaFooter(dos::TextWriter& list, const AreaTotals& totals) {
-  ShortString files = common::FormatInt(totals.Bytes / 1024);
+  ShortString files = common::FormatInt(totals.bytes / 1024);
   files += " kbytes in ";
-  files += common::FormatInt(totals.Files);
+  files += common::FormatInt(totals.files);
   files += " files";
-  ShortString downloads = common::FormatInt(totals.DownloadedBytes / 1024);
+  ShortString downloads = common::FormatInt(totals.downloadedBytes / 1024);
   downloads += " downloaded kbytes in ";
-  downloads += common::FormatInt(totals.Downloads);
+  downloads += common::FormatInt(totals.downloads);
   downloads += " downloads";
 
   ShortString line;

@@ -1,7 +1,7 @@
 #pragma once
 // The boxes that frame an area in both lists: its header with number and name, and its
 // footer with the area's kilobytes, files and downloads.
-#include "lister/lists/run_state.h"
+#include "lister/lists/list_state.h"
 #include "platform/dos/text_writer.h"
 
 namespace lister {

@@ -1,17 +1,12 @@
 #pragma once
-#include <functional>
-
-#include "common/file_area_record.h"
-#include "lister/lists/run_state.h"
+#include "lister/lists/listing_lines.h"
+#include "lister/lists/list_state.h"
 
 namespace lister {
 
-void WalkAreas(RunState& run);
+// Walks the included areas of FILECFG.PRO in ProBoard's folder (stats.proBoardDir): each
+// area's boxes and listing lines into the lists, its totals into the grand totals of stats.
+void WalkAreas(const ListingWalk& walk, SystemStats& stats);
 void AddAreaTotals(SystemStats& stats, AreaTotals& totals);
-
-// Hands each record of FILECFG.PRO in ProBoard's folder to onRecord, in file order; a file
-// that cannot be opened, tested, read whole or closed ends the run through IoCheck.
-void ForEachFileArea(RunState& run,
-                     const std::function<void(const common::FileAreaRecord&)>& onRecord);
 
 }  // namespace lister

@@ -12,12 +12,6 @@ namespace lister {
 
 namespace {
 
-// Two digits with a leading "0"; pre: 0 <= value <= 99.
-void PutTwoDigits(char* out, int value) {
-  out[0] = static_cast<char>('0' + value / 10);
-  out[1] = static_cast<char>('0' + value % 10);
-}
-
 // Whether a listed name names a file in the area's own folder.
 bool IsPlainFileName(std::string_view name) {
   if (name == "." || name == "..") return false;
@@ -26,14 +20,14 @@ bool IsPlainFileName(std::string_view name) {
 
 }  // namespace
 
-void LookUpFileOnDisk(RunState& run, const ShortString& folder, std::string_view name,
-                      ShortString& sizeText, ShortString& dateText) {
+void LookUpFileOnDisk(const RunServices& services, RunLog& log, const ShortString& folder,
+                      std::string_view name, ShortString& sizeText, ShortString& dateText) {
   const ShortString path = folder + name;
   dos::BinaryFile file;
-  if (!IsPlainFileName(name) || file.OpenRead(run.paths, path.view()) != 0) {
+  if (!IsPlainFileName(name) || file.OpenRead(services.paths, path.view()) != 0) {
     sizeText = "MISSING";
     dateText = "?\?-?\?-?\?";
-    LogLine(run, "Missing file found: " + path);
+    LogLine(services, log, "Missing file found: " + path);
     return;
   }
   std::uint64_t length = 0;
@@ -42,11 +36,11 @@ void LookUpFileOnDisk(RunState& run, const ShortString& folder, std::string_view
   IO_CHECK(file.ModificationTime(changed));
   sizeText = common::PadLeft(common::FormatInt(static_cast<std::int64_t>(length)), 7);
   std::array<char, 8> date;
-  PutTwoDigits(date.data(), changed.day % 100);
+  common::PutTwoDigits(date.data(), changed.day);
   date[2] = '-';
-  PutTwoDigits(date.data() + 3, changed.month % 100);
+  common::PutTwoDigits(date.data() + 3, changed.month);
   date[5] = '-';
-  PutTwoDigits(date.data() + 6, changed.year % 100);
+  common::PutTwoDigits(date.data() + 6, changed.year);
   dateText = std::string_view(date.data(), date.size());
   IO_CHECK(file.Close());
 }

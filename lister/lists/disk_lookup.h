@@ -2,7 +2,7 @@
 // The size and date of a disk-format entry, from the file itself.
 #include <string_view>
 
-#include "lister/lists/run_state.h"
+#include "lister/lists/list_state.h"
 
 namespace lister {
 
@@ -11,7 +11,7 @@ namespace lister {
 // run's log) when the file cannot be opened, whatever the reason, and when the name is not a
 // plain name of a file in that folder: one holding a backslash or slash, or "." or "..",
 // would reach outside it, so it is not looked up.
-void LookUpFileOnDisk(RunState& run, const ShortString& folder, std::string_view name,
-                      ShortString& sizeText, ShortString& dateText);
+void LookUpFileOnDisk(const RunServices& services, RunLog& log, const ShortString& folder,
+                      std::string_view name, ShortString& sizeText, ShortString& dateText);
 
 }  // namespace lister

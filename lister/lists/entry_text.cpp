@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/short_string.h"
+#include "common/text_helpers.h"
 #include "lister/lists/line_scan.h"
 
 namespace lister {
@@ -53,12 +54,6 @@ LORVANE_STEP char* EndLine(char* start, char* end) {
 
 LORVANE_STEP std::size_t FillTo(std::string_view text, std::size_t width) {
   return text.size() < width ? width - text.size() : 0;
-}
-
-// Two digits with a leading "0"; pre: 0 <= value <= 99.
-void PutTwoDigits(char* out, std::int64_t value) {
-  out[0] = static_cast<char>('0' + value / 10);
-  out[1] = static_cast<char>('0' + value % 10);
 }
 
 // TransferTimeText for a rate known when compiling, without a branch: the divisions become
@@ -152,9 +147,9 @@ TimeText TransferTimeText(std::int64_t size, std::uint16_t rate) {
   std::int64_t seconds = rate == 0 ? -1 : size / rate;
   if (seconds >= kTimeCap || seconds < 0) return {'9', '9', ':', '9', '9'};
   TimeText time;
-  PutTwoDigits(time.data(), seconds / 60);
+  common::PutTwoDigits(time.data(), seconds / 60);
   time[2] = ':';
-  PutTwoDigits(time.data() + 3, seconds % 60);
+  common::PutTwoDigits(time.data() + 3, seconds % 60);
   return time;
 }
 

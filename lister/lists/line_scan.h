@@ -107,9 +107,8 @@ class LineScan {
   LORVANE_STEP void SkipBlanks() { at_ = NonBlankFrom(line_, at_); }
   // The text between "[" and the first "]", or nothing; the scan passes the word that
   // begins with the "[" and the blanks after it.
-  LORVANE_STEP std::string_view Counter(bool& present) {
-    present = at_ < line_.size() && line_[at_] == '[';
-    if (!present) return line_.substr(at_, 0);
+  LORVANE_STEP std::string_view Counter() {
+    if (at_ == line_.size() || line_[at_] != '[') return line_.substr(at_, 0);
     std::size_t close = FindFrom(line_, at_, ']');
     std::string_view inside =
         close == line_.size() ? line_.substr(at_, 0) : line_.substr(at_ + 1, close - at_ - 1);

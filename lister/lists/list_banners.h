@@ -1,11 +1,14 @@
 #pragma once
-#include "lister/lists/run_state.h"
+#include "lister/lists/list_state.h"
 
 namespace lister {
 
-void WriteListHeads(RunState& run);
-void WriteListTails(RunState& run);
-void WriteTopBanner(const RunState& run, dos::TextWriter& list, SystemStats stats);
-void WriteStatisticsBox(const RunState& run, dos::TextWriter& list, SystemStats stats);
+// The header files and top banners of the lists, and their statistics boxes and footer files.
+void WriteListHeads(const RunServices& services, const RunSettings& settings, ListOutputs& lists,
+                    const SystemStats& stats);
+void WriteListTails(const RunServices& services, const RunSettings& settings, ListOutputs& lists,
+                    const SystemStats& stats);
+void WriteTopBanner(const RunServices& services, dos::TextWriter& list, SystemStats stats);
+void WriteStatisticsBox(const RunServices& services, dos::TextWriter& list, SystemStats stats);
 
 }  // namespace lister

@@ -24,101 +24,106 @@ namespace {
 
 // One area while its listing is walked.
 struct AreaListing {
-  AreaListing(RunState& runIn, const ShortString& fileDirIn, AreaTotals& totalsIn)
-      : run(runIn),
+  AreaListing(const ListingWalk& walkIn, const ShortString& fileDirIn, AreaTotals& totalsIn)
+      : walk(walkIn),
         fileDir(fileDirIn),
         totals(totalsIn),
-        clock(runIn.clock, runIn.settings.DaysInNewfiles) {}
+        clock(walkIn.services.clock, walkIn.settings.setup.DaysInNewfiles) {}
 
-  RunState& run;
+  const ListingWalk& walk;
   const ShortString& fileDir;  // where the disk format looks its files up
   AreaTotals& totals;
   // The Newfiles list's side of the area: its box is written before its first new entry.
   AreaTotals newfilesTotals;
   bool newfilesHeaderWritten = false;
   NewFileClock clock;
+  std::uint32_t lineNumber = 0;  // 1-based, of the line being processed
 };
 
 void AddToTotals(AreaTotals& totals, std::int64_t size, std::int64_t count) {
-  totals.Bytes = WrappingAdd(totals.Bytes, size);
-  totals.Files = WrappingAdd(totals.Files, 1);
-  totals.DownloadedBytes = WrappingAdd(totals.DownloadedBytes, WrappingMultiply(count, size));
-  totals.Downloads = WrappingAdd(totals.Downloads, count);
+  totals.bytes = WrappingAdd(totals.bytes, size);
+  totals.files = WrappingAdd(totals.files, 1);
+  totals.downloadedBytes = WrappingAdd(totals.downloadedBytes, WrappingMultiply(count, size));
+  totals.downloads = WrappingAdd(totals.downloads, count);
 }
 
-void WriteEntry(AreaListing& area, const EntryFields& f, bool monthFirst) {
-  RunState& run = area.run;
+void WriteEntry(AreaListing& area, const EntryFields& f, common::ListingFormat format) {
+  const ListingWalk& walk = area.walk;
+  ListOutputs& lists = walk.lists;
+  const bool monthFirst = common::DatesMonthFirst(format);
   std::int64_t size = SizeValue(f.size);
   std::int64_t count = CounterValue(f.counter);
-  bool isNew = run.HasNewfiles() && IsNewFileAt(f.date, monthFirst, area.clock.Threshold());
+  bool isNew = walk.settings.HasNewfiles() && IsNewFileAt(f.date, monthFirst, area.clock.Threshold());
   if (!isNew) {
     // Only the Allfiles list takes it, so it is put down straight into that list's buffer,
     // with no copy.
     char* at = nullptr;
-    IO_CHECK(run.allfiles.Reserve(at));
-    IO_CHECK(run.allfiles.Commit(static_cast<std::size_t>(PutEntry(at, f, size) - at)));
+    IO_CHECK(lists.allfiles.Reserve(at));
+    IO_CHECK(lists.allfiles.Commit(static_cast<std::size_t>(PutEntry(at, f, size) - at)));
   } else {
     // Built once in a block of its own and written from there to both lists.
     std::array<char, kEntryRoom> block;
     std::string_view entry(block.data(),
                            static_cast<std::size_t>(PutEntry(block.data(), f, size) - block.data()));
-    IO_CHECK(run.allfiles.Write(entry));
+    IO_CHECK(lists.allfiles.Write(entry));
     if (!area.newfilesHeaderWritten) {
       area.newfilesHeaderWritten = true;
-      WriteAreaHeader(run.newfiles, area.totals);
+      WriteAreaHeader(lists.newfiles, area.totals);
     }
-    IO_CHECK(run.newfiles.Write(entry));
+    IO_CHECK(lists.newfiles.Write(entry));
     AddToTotals(area.newfilesTotals, size, count);
   }
   AddToTotals(area.totals, size, count);
-  if (run.observer != nullptr) [[unlikely]] {
+  if (walk.observer != nullptr) [[unlikely]] {
     ObservedEntry observed;
     observed.name = f.name;
     observed.size = size;
     // Only a disk look-up writes "MISSING"; in a listing it is just a size word.
-    observed.missing = !monthFirst && f.size == "MISSING";
+    observed.missing = format == common::ListingFormat::kSizeDateFromDisk && f.size == "MISSING";
     observed.dateText = f.date;
-    observed.date = EntryCalendarDate(f.date, monthFirst);
+    observed.format = format;
     observed.downloads = count;
     observed.description = f.description;
     observed.isNew = isNew;
-    observed.lineNumber = run.listingLine;
-    run.observer->OnEntry(observed);
+    observed.lineNumber = area.lineNumber;
+    walk.observer->OnEntry(observed);
   }
 }
 
 // An empty or continuation line. Pre: a padded line.
-void WritePlainLine(RunState& run, std::string_view line) {
+void WritePlainLine(AreaListing& area, std::string_view line) {
+  dos::TextWriter& allfiles = area.walk.lists.allfiles;
+  RunObserver* observer = area.walk.observer;
   if (line.empty()) {
-    IO_CHECK(run.allfiles.WriteLine({}));
+    IO_CHECK(allfiles.WriteLine({}));
     return;
   }
   std::string_view text;
   if (!ContinuationText(line, text)) {
-    IO_CHECK(run.allfiles.WriteLine(line));
-    if (run.observer != nullptr) run.observer->OnContinuation(line, run.listingLine);
+    IO_CHECK(allfiles.WriteLine(line));
+    if (observer != nullptr) observer->OnContinuation({line, area.lineNumber});
     return;
   }
   char* at = nullptr;
-  IO_CHECK(run.allfiles.Reserve(at));
+  IO_CHECK(allfiles.Reserve(at));
   std::size_t length = static_cast<std::size_t>(PutContinuation(at, text) - at);
   // The view of the line as written, without its CR LF, before Commit may move the buffer.
-  if (run.observer != nullptr) run.observer->OnContinuation({at, length - 2}, run.listingLine);
-  IO_CHECK(run.allfiles.Commit(length));
+  if (observer != nullptr) observer->OnContinuation({{at, length - 2}, area.lineNumber});
+  IO_CHECK(allfiles.Commit(length));
 }
 
 // Empty and continuation lines; true when the line was one of them. Most lines are entries,
 // which the first byte tells without a call. Pre: a padded line.
-LORVANE_STEP bool ProcessPlainLine(RunState& run, std::string_view line) {
+LORVANE_STEP bool ProcessPlainLine(AreaListing& area, std::string_view line) {
   if (!line.empty() && line[0] != ' ' && line[0] != '+') [[likely]] return false;
-  WritePlainLine(run, line);
+  WritePlainLine(area, line);
   return true;
 }
 
 // Size format 1: name, size, date (mm-dd-yy), optional [counter], description. Pre: a padded
 // line.
 void ProcessLineFromListing(AreaListing& area, std::string_view line) {
-  if (ProcessPlainLine(area.run, line)) return;
+  if (ProcessPlainLine(area, line)) return;
   LineScan scan(line);
   EntryFields f;
   f.name = scan.Word();
@@ -127,58 +132,58 @@ void ProcessLineFromListing(AreaListing& area, std::string_view line) {
   scan.SkipBlanks();
   f.date = scan.Word();
   scan.SkipBlanks();
-  bool present = false;
-  f.counter = scan.Counter(present);
+  f.counter = scan.Counter();
   f.description = scan.Rest();
-  WriteEntry(area, f, true);
+  WriteEntry(area, f, common::ListingFormat::kSizeDateInListing);
 }
 
 // Disk format: name, optional [counter], description; size and date (dd-mm-yy) from the file
 // itself. Pre: a padded line.
 void ProcessLineFromDisk(AreaListing& area, std::string_view line) {
-  if (ProcessPlainLine(area.run, line)) return;
+  if (ProcessPlainLine(area, line)) return;
   LineScan scan(line);
   EntryFields f;
   f.name = scan.Word();
   scan.SkipBlanks();
-  // Both texts hold their 255 bytes, so 16 of them may be read.
+  // PutEntry copies each field in steps of 16 bytes that may pass the field's end (see
+  // EntryFields). A field of the line may, as the line is padded; these two texts are not in
+  // the line, but a ShortString keeps room for 255 bytes whatever its length, so the 16 bytes
+  // from their start are still its own.
   ShortString sizeText;
   ShortString dateText;
-  LookUpFileOnDisk(area.run, area.fileDir, f.name, sizeText, dateText);
+  LookUpFileOnDisk(area.walk.services, area.walk.log, area.fileDir, f.name, sizeText, dateText);
   f.size = sizeText.view();
   f.date = dateText.view();
-  bool present = false;
-  f.counter = scan.Counter(present);
+  f.counter = scan.Counter();
   f.description = scan.Rest();
-  WriteEntry(area, f, false);
+  WriteEntry(area, f, common::ListingFormat::kSizeDateFromDisk);
 }
 
 }  // namespace
 
-void ProcessAreaListing(RunState& run, const ShortString& listingPath, const ShortString& fileDir,
-                        std::uint8_t sizeDateInListing, AreaTotals& totals) {
+void ProcessAreaListing(const ListingWalk& walk, const ShortString& listingPath, const ShortString& fileDir,
+                        common::ListingFormat format, AreaTotals& totals) {
   // An area without a listing is shown with its boxes and nothing in between.
   if (listingPath.empty()) return;
 
-  if (run.filesCheck != nullptr) run.filesCheck->OnListing(run, listingPath, totals.AreaNumber);
-  AreaListing area(run, fileDir, totals);
+  if (walk.filesCheck != nullptr) walk.filesCheck->OnListing(walk.services, listingPath, totals.areaNumber);
+  AreaListing area(walk, fileDir, totals);
   dos::TextReader listing;
-  IO_CHECK(listing.Open(run.paths, listingPath.view()));
+  IO_CHECK(listing.Open(walk.services.paths, listingPath.view()));
   std::string_view line;
   bool gotLine = false;
-  run.listingLine = 0;
   for (;;) {
     IO_CHECK(listing.NextLineView(line, gotLine));
     if (!gotLine) break;
-    ++run.listingLine;
+    ++area.lineNumber;
     // The reader pads every line it gives, as the line processing needs.
-    if (sizeDateInListing == 1) {
+    if (format == common::ListingFormat::kSizeDateInListing) {
       ProcessLineFromListing(area, line);
     } else {
       ProcessLineFromDisk(area, line);
     }
   }
-  if (area.newfilesHeaderWritten) WriteAreaFooter(run.newfiles, area.newfilesTotals);
+  if (area.newfilesHeaderWritten) WriteAreaFooter(walk.lists.newfiles, area.newfilesTotals);
   IO_CHECK(listing.Close());
 }
 

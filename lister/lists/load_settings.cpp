@@ -9,38 +9,42 @@ namespace lister {
 
 namespace {
 
-void CreateList(RunState& run, dos::TextWriter& list, const common::NameField& field,
+void CreateList(const RunServices& services, dos::TextWriter& list, const common::NameField& field,
                 const char* label) {
   ShortString name = common::NameText(field);
-  if (list.Create(run.paths, name.view()) != 0) {
+  if (list.Create(services.paths, name.view()) != 0) {
     common::FatalError(ShortString("Cannot create the ") + label + " FileName: \"" + name + '"', true);
   }
 }
 
 }  // namespace
 
-void LoadSettings(RunState& run) {
+void LoadSettings(const RunServices& services, dos::FolderLock& lock, RunFilesCheck* filesCheck,
+                  RunSettings& settings, ListOutputs& lists, SystemStats& stats) {
   dos::BinaryFile file;
-  if (file.OpenRead(run.paths, common::kSetupCfgName) != 0) {
+  if (file.OpenRead(services.paths, common::kSetupCfgName) != 0) {
     common::FatalError("Cannot find SETUP.CFG", true);
   }
-  if (run.folderLock.TryLock(run.paths, common::kSetupCfgName) == dos::FolderLock::kHeldElsewhere) {
-    common::FatalError("Another " + run.programName + " run is active in this folder", true);
+  if (lock.TryLock(services.paths, common::kSetupCfgName) == dos::FolderLock::kHeldElsewhere) {
+    common::FatalError("Another " + services.programName + " run is active in this folder", true);
   }
-  common::SettingsBytes bytes{};
-  IO_CHECK(file.Read(bytes.data(), bytes.size()));
-  run.settings = common::DecodeSettings(bytes);
-  IO_CHECK(file.Read(run.includeSet.bits, sizeof run.includeSet.bits));
+  common::ReadSetupCfg([&file](void* buffer, std::size_t count) { return file.Read(buffer, count); },
+                       settings.setup, settings.includeSet);
   IO_CHECK(file.Close());
 
-  if (run.settings.AllfilesFileName.length == 0) {
+  if (settings.setup.AllfilesFileName.length == 0) {
     common::FatalError("Allfiles FileName not specified", true);
   }
-  if (run.filesCheck != nullptr) run.filesCheck->OnSettings(run);
-  CreateList(run, run.allfiles, run.settings.AllfilesFileName, "Allfiles");
-  if (run.HasNewfiles()) CreateList(run, run.newfiles, run.settings.NewfilesFileName, "Newfiles");
+  if (filesCheck != nullptr) filesCheck->OnSettings(services, settings);
+  CreateList(services, lists.allfiles, settings.setup.AllfilesFileName, "Allfiles");
+  if (settings.HasNewfiles()) CreateList(services, lists.newfiles, settings.setup.NewfilesFileName, "Newfiles");
 
-  run.stats = SystemStats{};
+  stats = SystemStats{};
+}
+
+void CloseLists(const RunSettings& settings, ListOutputs& lists) {
+  IO_CHECK(lists.allfiles.Close());
+  if (settings.HasNewfiles()) IO_CHECK(lists.newfiles.Close());
 }
 
 }  // namespace lister

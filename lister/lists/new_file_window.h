@@ -7,7 +7,7 @@
 
 #include "common/date_time.h"
 #include "common/text_helpers.h"
-#include "lister/lists/run_state.h"
+#include "lister/lists/list_state.h"
 
 namespace lister {
 

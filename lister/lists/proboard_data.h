@@ -1,13 +1,13 @@
 #pragma once
-#include "lister/lists/run_state.h"
+#include "lister/lists/list_state.h"
 
 namespace lister {
 
-// Fills ProBoardDir, OnlineDays, SystemCalls, SystemName and UserCount of run.stats.
-void ReadProBoardData(RunState& run);
+// Fills proBoardDir, onlineDays, systemCalls, systemName and userCount of stats.
+void ReadProBoardData(const RunServices& services, SystemStats& stats);
 
 // The folder of USERSPB.BBS as CONFIG.PRO in proBoardDir names it, read without ending the
 // run: false when CONFIG.PRO cannot be read (ReadProBoardData then reports it).
-bool PeekUserFileDir(RunState& run, const ShortString& proBoardDir, ShortString& userDir);
+bool PeekUserFileDir(const RunServices& services, const ShortString& proBoardDir, ShortString& userDir);
 
 }  // namespace lister

@@ -4,25 +4,24 @@
 #include "common/file_area_record.h"
 #include "common/io_check.h"
 #include "common/text_helpers.h"
-#include "lister/lists/area_walk.h"
 #include "platform/console/pc_colours.h"
 #include "platform/dos/text_writer.h"
 
 namespace lister {
 
-void WriteRequestList(RunState& run) {
-  const ShortString fileName = common::NameText(run.settings.FreqlistFileName);
+void WriteRequestList(const RunServices& services, const RunSettings& settings, const SystemStats& stats) {
+  const ShortString fileName = common::NameText(settings.setup.FreqlistFileName);
   if (fileName.empty()) return;
 
   dos::TextWriter freqlist;
-  if (freqlist.Create(run.paths, fileName.view()) != 0) {
+  if (freqlist.Create(services.paths, fileName.view()) != 0) {
     common::FatalError(ShortString("Cannot create the FrontDoor Freqlist: \"") + fileName + '"',
                        true);
   }
   common::CurrentConsole().console->Write("\r\n");
   common::WriteColoured(console::kYellow, common::Centre("Creating FrontDoor Freqlist...", 72));
 
-  ForEachFileArea(run, [&](const common::FileAreaRecord& record) {
+  common::ForEachFileArea(services.paths, stats.proBoardDir.view(), [&](const common::FileAreaRecord& record) {
     // Every named area can be requested, whether or not the lists include it.
     if (common::FieldText(record.Name).empty()) return;
     const ShortString dir =

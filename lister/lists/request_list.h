@@ -1,8 +1,9 @@
 #pragma once
-#include "lister/lists/run_state.h"
+#include "lister/lists/list_state.h"
 
 namespace lister {
 
-void WriteRequestList(RunState& run);
+// The FrontDoor request list: the folder of every named area of FILECFG.PRO.
+void WriteRequestList(const RunServices& services, const RunSettings& settings, const SystemStats& stats);
 
 }  // namespace lister

@@ -4,7 +4,7 @@
 // command line adds are none of the run's files. The walk knows nothing of what is checked.
 #include <cstdint>
 
-#include "lister/lists/run_state.h"
+#include "lister/lists/list_state.h"
 
 namespace lister {
 
@@ -13,12 +13,15 @@ class RunFilesCheck {
   virtual ~RunFilesCheck() = default;
 
   // After the frame is drawn, before SETUP.CFG is opened.
-  virtual void OnStart(RunState& run) { (void)run; }
-  // SETUP.CFG is read (run.settings holds it) and no output is created yet.
-  virtual void OnSettings(RunState& run) { (void)run; }
+  virtual void OnStart(const RunServices& services) { (void)services; }
+  // SETUP.CFG is read (settings holds it) and no output is created yet.
+  virtual void OnSettings(const RunServices& services, const RunSettings& settings) {
+    (void)services;
+    (void)settings;
+  }
   // Before the walk opens the listing of an area.
-  virtual void OnListing(RunState& run, const ShortString& listingPath, std::uint16_t area) {
-    (void)run;
+  virtual void OnListing(const RunServices& services, const ShortString& listingPath, std::uint16_t area) {
+    (void)services;
     (void)listingPath;
     (void)area;
   }

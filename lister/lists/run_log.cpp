@@ -41,16 +41,16 @@ ShortString LogTimePrefix(const dos::LocalDateTime& now) {
   return prefix;
 }
 
-void LogHeader(RunState& run, const ShortString& name, const ShortString& version) {
+void LogHeader(const RunServices& services, const ShortString& name, const ShortString& version) {
   const ShortString fileName = LogFileName(name);
   dos::TextWriter log;
-  if (common::FileExists(run.paths, fileName)) {
-    IO_CHECK(log.Append(run.paths, fileName.view()));
+  if (common::FileExists(services.paths, fileName)) {
+    IO_CHECK(log.Append(services.paths, fileName.view()));
   } else {
-    IO_CHECK(log.Create(run.paths, fileName.view()));
+    IO_CHECK(log.Create(services.paths, fileName.view()));
   }
   IO_CHECK(log.WriteLine(""));
-  IO_CHECK(log.WriteLine(HeaderLine(run.clock.Now(), name, version).view()));
+  IO_CHECK(log.WriteLine(HeaderLine(services.clock.Now(), name, version).view()));
   IO_CHECK(log.Close());
 }
 
@@ -58,15 +58,15 @@ void LogHeader(RunState& run, const ShortString& name, const ShortString& versio
 
 ShortString LogFileName(const ShortString& programName) { return programName + ".LOG"; }
 
-void LogLine(RunState& run, const ShortString& text) {
-  if (!run.logHeaderWritten) {
-    LogHeader(run, run.programName, run.programVersion);
-    run.logHeaderWritten = true;
+void LogLine(const RunServices& services, RunLog& runLog, const ShortString& text) {
+  if (!runLog.headerWritten) {
+    LogHeader(services, services.programName, services.programVersion);
+    runLog.headerWritten = true;
   }
   // Opened and closed for every line, so the line is on disk even if the run ends soon after.
   dos::TextWriter log;
-  IO_CHECK(log.Append(run.paths, LogFileName(run.programName).view()));
-  IO_CHECK(log.Write(LogTimePrefix(run.clock.Now()).view()));
+  IO_CHECK(log.Append(services.paths, LogFileName(services.programName).view()));
+  IO_CHECK(log.Write(LogTimePrefix(services.clock.Now()).view()));
   IO_CHECK(log.WriteLine(text.view()));
   IO_CHECK(log.Close());
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "lister/lists/run_state.h"
+#include "lister/lists/list_state.h"
 
 namespace lister {
 
@@ -7,6 +7,6 @@ namespace lister {
 ShortString LogFileName(const ShortString& programName);
 
 // Appends one timestamped line to Lorvane.LOG, after the run's header the first time.
-void LogLine(RunState& run, const ShortString& text);
+void LogLine(const RunServices& services, RunLog& log, const ShortString& text);
 
 }  // namespace lister

@@ -5,16 +5,43 @@
 //
 // Views (std::string_view) are valid only during the call that hands them on. Every text is
 // code page 437 bytes exactly as the listing or the disk gave it; converting it is the
-// observer's job.
+// observer's job. Each observed struct names its texts in ForEachText, so that a copy that
+// must outlive the call (the background worker's) keeps them: a text field added to a struct
+// is added there too; other fields need nothing.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/file_area_record.h"
+#include "common/short_string.h"
 #include "lister/lists/new_file_window.h"
-#include "lister/lists/run_state.h"
+#include "lister/lists/list_state.h"
+#include "platform/dos/clock.h"
 
 namespace lister {
+
+// The facts of the run as they stand at one of its moments; plain values, no services.
+struct RunFacts {
+  common::ShortString programName;
+  common::ShortString programVersion;
+  dos::LocalDateTime now;            // the run's clock when the facts were taken
+  bool hasNewfiles = false;          // SETUP.CFG names a Newfiles list
+  std::int32_t daysInNewfiles = 0;   // its window, in days
+  SystemStats stats;                 // ProBoard's figures; at the end also the grand totals
+};
+
+// The facts as the run's parts hold them now, the clock read at this call.
+inline RunFacts FactsOf(const RunServices& services, const RunSettings& settings, const SystemStats& stats) {
+  RunFacts facts;
+  facts.programName = services.programName;
+  facts.programVersion = services.programVersion;
+  facts.now = services.clock.Now();
+  facts.hasNewfiles = settings.HasNewfiles();
+  facts.daysInNewfiles = settings.setup.DaysInNewfiles;
+  facts.stats = stats;
+  return facts;
+}
 
 // One area of FILECFG.PRO that the walk includes, as it starts.
 struct ObservedArea {
@@ -23,20 +50,54 @@ struct ObservedArea {
   std::string_view name;              // the record's Name
   std::string_view listingPath;       // the record's ListingPath (DOS path, may be empty)
   std::string_view fileDir;           // FilePath with its trailing backslash (DOS path)
-  bool sizeDateInListing = false;     // the listing states sizes and dates itself
+  common::ListingFormat format = common::ListingFormat::kSizeDateFromDisk;
+
+  template <class Self, class F>
+  static void ForEachText(Self& self, F&& f) {
+    f(self.name);
+    f(self.listingPath);
+    f(self.fileDir);
+  }
 };
 
 // One file entry of the Allfiles list.
 struct ObservedEntry {
+  // The texts first and the small fields together, so that the worker's copy stays small.
   std::string_view name;         // as the listing writes it, unpadded
-  std::int64_t size = 0;         // bytes, as the totals count them (0 when missing)
-  bool missing = false;          // disk format: the file is not on disk (shown "MISSING")
   std::string_view dateText;     // the date field of the list entry, as written there
-  CalendarDate date;             // the date field on the calendar
-  std::int64_t downloads = 0;    // as the totals count them
   std::string_view description;  // the rest of the entry line, before wrapping
-  bool isNew = false;            // written to the Newfiles list too
+  std::int64_t size = 0;         // bytes, as the totals count them (0 when missing)
+  std::int64_t downloads = 0;    // as the totals count them
   std::uint32_t lineNumber = 0;  // 1-based line of the listing
+  // The area's format, which says the order of dateText (see CalendarDateOf).
+  common::ListingFormat format = common::ListingFormat::kSizeDateFromDisk;
+  bool missing = false;          // disk format: the file is not on disk (shown "MISSING")
+  bool isNew = false;            // written to the Newfiles list too
+
+  template <class Self, class F>
+  static void ForEachText(Self& self, F&& f) {
+    f(self.name);
+    f(self.dateText);
+    f(self.description);
+  }
+};
+
+// The entry's date on the calendar. Taken by the observer that needs it, not by the walk for
+// every entry.
+inline CalendarDate CalendarDateOf(const ObservedEntry& entry) {
+  return EntryCalendarDate(entry.dateText, common::DatesMonthFirst(entry.format));
+}
+
+// A continuation line of the listing, in its list form (after the re-indent). It belongs to
+// the last entry of the area, if any.
+struct ObservedContinuation {
+  std::string_view text;
+  std::uint32_t lineNumber = 0;  // 1-based line of the listing
+
+  template <class Self, class F>
+  static void ForEachText(Self& self, F&& f) {
+    f(self.text);
+  }
 };
 
 // Every call has an empty default, so an observer takes only what it needs.
@@ -44,24 +105,19 @@ class RunObserver {
  public:
   virtual ~RunObserver() = default;
 
-  // After ProBoard's figures are read (run.stats holds SystemName, OnlineDays, SystemCalls,
-  // UserCount) and before the first area.
-  virtual void OnRunStart(const RunState& run) { (void)run; }
+  // After ProBoard's figures are read (facts.stats holds systemName, onlineDays, systemCalls,
+  // userCount) and before the first area.
+  virtual void OnRunStart(const RunFacts& facts) { (void)facts; }
   virtual void OnAreaStart(const ObservedArea& area) { (void)area; }
   virtual void OnEntry(const ObservedEntry& entry) { (void)entry; }
-  // A continuation line of the listing, in its list form (after the re-indent), with the
-  // 1-based line number. It belongs to the last entry of the area, if any.
-  virtual void OnContinuation(std::string_view listText, std::uint32_t lineNumber) {
-    (void)listText;
-    (void)lineNumber;
-  }
+  virtual void OnContinuation(const ObservedContinuation& line) { (void)line; }
   // The area's totals as its footer box shows them, before they join the grand totals.
   virtual void OnAreaEnd(const AreaTotals& totals) { (void)totals; }
-  // After the statistics boxes: run.stats holds the grand totals.
-  virtual void OnRunEnd(const RunState& run) { (void)run; }
+  // After the statistics boxes: facts.stats holds the grand totals.
+  virtual void OnRunEnd(const RunFacts& facts) { (void)facts; }
   // After every other output of the run is written (the lists closed, the ANSI screen, the
   // request list), before the closing line: what OnRunEnd started may be finished here.
-  virtual void OnOutputsDone(const RunState& run) { (void)run; }
+  virtual void OnOutputsDone(const RunFacts& facts) { (void)facts; }
 
   // The message the run is to end with once an output of this observer has failed. An
   // observer fails by saying so here, never by ending the run itself, since it may be at

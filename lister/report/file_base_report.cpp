@@ -7,7 +7,6 @@
 #include <memory>
 #include <utility>
 
-#include "common/console_output.h"
 #include "common/text_helpers.h"
 #include "lister/lists/output_failure.h"
 #include "lister/report/report_text.h"
@@ -25,8 +24,9 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 void AppendTwoDigits(std::string& out, int value) {
-  out += static_cast<char>('0' + value / 10 % 10);
-  out += static_cast<char>('0' + value % 10);
+  char digits[2];
+  common::PutTwoDigits(digits, value);
+  out.append(digits, 2);
 }
 
 void AppendCount(std::string& out, std::string_view label, std::int64_t count) {
@@ -43,78 +43,73 @@ void AppendSectionTitle(std::string& out, std::string_view title) {
 
 }  // namespace
 
-FileBaseReport::FileBaseReport(std::string reportPath, std::string spoolFolder,
+FileBaseReport::FileBaseReport(std::string reportPath, std::string spoolFolder, dos::EnvLookup env,
                                std::size_t duplicateBudget)
     : reportPath_(std::move(reportPath)),
       spoolFolder_(std::move(spoolFolder)),
-      check_(std::make_unique<NameCheck>(duplicateBudget)) {}
-
-FileBaseReport::~FileBaseReport() {
-  // The worker and the finisher may still be at work when a run ends early; the report's
-  // temporary file then goes with report_.
-  if (worker_) worker_->Finish();
-  if (finisher_.joinable()) finisher_.join();
-}
+      paths_(std::move(env)),
+      repeated_(duplicateBudget) {}
 
 namespace {
 // What the check gathers waits in TMPDIR, not beside the report: a failure there names it.
 constexpr std::string_view kSpoolKind = "a temporary file for the report in TMPDIR";
 }  // namespace
 
-void FileBaseReport::FailSpool(int err, const char* step) const {
-  common::FatalError(common::ShortString(OutputFailureMessage(step, kSpoolKind, spoolFolder_, err)), true);
+void FileBaseReport::FailSpool(int err, const char* step) {
+  if (failure_.empty()) failure_ = OutputFailureMessage(step, kSpoolKind, spoolFolder_, err);
 }
 
 void FileBaseReport::Spool(TempSpool& spool, const std::string& text) {
   if (!spool.Append(text)) FailSpool(spool.error());
 }
 
-void FileBaseReport::OnRunStart(const RunState& run) {
-  paths_ = &run.paths;
-  // Without room for what the check gathers the run stops before it writes anything.
-  auto cannotSpool = [this](int err) { FailSpool(err, "create"); };
-  if (!missing_.Create(spoolFolder_)) cannotSpool(missing_.error());
-  if (!notListed_.Create(spoolFolder_)) cannotSpool(notListed_.error());
-  if (!unreadable_.Create(spoolFolder_)) cannotSpool(unreadable_.error());
-  if (!check_->repeated.Create(spoolFolder_)) cannotSpool(check_->repeated.error());
-  worker_ = std::make_unique<BatchWorker>([this](std::string_view batch) { CheckNames(batch); });
-}
-
-// The entries as the worker takes them: name length u8, the name, area u16, line u32,
-// size i64, missing u8.
-void FileBaseReport::CheckNames(std::string_view batch) {
-  NameCheck& c = *check_;
-  // The whole batch is taken apart first, so that the memory of each look-up can be asked
-  // for well before it is needed: the table's slot some entries ahead, the name it points to
-  // a few entries later.
-  c.batch.clear();
-  for (std::size_t at = 0; at < batch.size();) {
-    const char* p = batch.data() + at;
-    const auto length = static_cast<unsigned char>(p[0]);
-    NameCheck::Item item;
-    item.entry.name = std::string_view(p + 1, length);
-    p += 1 + length;
-    std::memcpy(&item.entry.area, p, sizeof item.entry.area);
-    std::memcpy(&item.entry.line, p + 2, sizeof item.entry.line);
-    std::memcpy(&item.entry.size, p + 6, sizeof item.entry.size);
-    item.entry.missing = p[14] != 0;
-    item.hash = DuplicateNames::Hash(item.entry.name);
-    at += 1 + length + 15;
-    c.batch.push_back(item);
+WorkResult FileBaseReport::Take(std::span<const WorkRecord> records) {
+  // The names' hashes first, so that the memory of each look-up can be asked for well before
+  // it is needed: the table's slot some entries ahead, the name it points to a few entries
+  // later.
+  nameHashes_.clear();
+  for (const WorkRecord& record : records) {
+    if (const auto* entry = std::get_if<ObservedEntry>(&record)) {
+      // A listing's word is at most a line's 255 bytes.
+      nameHashes_.push_back(DuplicateNames::Hash(entry->name.substr(0, 255)));
+    }
   }
   constexpr std::size_t kSlotsAhead = 16;
   constexpr std::size_t kNamesAhead = 8;
-  const std::size_t count = c.batch.size();
-  for (std::size_t i = 0; i < count && c.error == 0; ++i) {
-    if (i + kSlotsAhead < count) c.names.FetchSlot(c.batch[i + kSlotsAhead].hash);
-    if (i + kNamesAhead < count) c.names.FetchName(c.batch[i + kNamesAhead].hash);
-    NamedEntry& named = c.batch[i].entry;
-    DuplicateNames::Seen seen = c.names.Add(named.name, c.batch[i].hash);
-    if (seen.before == 1) c.repeatedEntries += 2;
-    if (seen.before == 2) c.repeatedEntries += 1;
-    named.key = seen.key;
-    if (!c.repeated.Add(c.names, named, seen)) c.error = c.repeated.error();
+  const std::size_t entries = nameHashes_.size();
+  std::size_t entry = 0;
+  for (const WorkRecord& record : records) {
+    if (const auto* observed = std::get_if<ObservedEntry>(&record)) [[likely]] {
+      if (entry + kSlotsAhead < entries) names_.FetchSlot(nameHashes_[entry + kSlotsAhead]);
+      if (entry + kNamesAhead < entries) names_.FetchName(nameHashes_[entry + kNamesAhead]);
+      NoteEntry(*observed, nameHashes_[entry++]);
+    } else if (const auto* area = std::get_if<ObservedArea>(&record)) {
+      StartArea(*area);
+    } else if (std::holds_alternative<AreaEndRecord>(record)) {
+      EndArea();
+    } else if (std::holds_alternative<RunStartRecord>(record)) {
+      Start();
+    } else if (const auto* end = std::get_if<RunEndRecord>(&record)) {
+      EndRun(*end->facts);
+    } else if (std::holds_alternative<OutputsDoneRecord>(record)) {
+      PutInPlace();
+    }
+    if (!failure_.empty()) [[unlikely]] {
+      // No half report stays behind, whatever becomes of this object.
+      report_.Abandon();
+      return WorkFailure{failure_};
+    }
   }
+  return std::nullopt;
+}
+
+void FileBaseReport::Start() {
+  // Without room for what the check gathers the run stops before the walk.
+  auto cannotSpool = [this](int err) { FailSpool(err, "create"); };
+  if (!missing_.Create(spoolFolder_)) return cannotSpool(missing_.error());
+  if (!notListed_.Create(spoolFolder_)) return cannotSpool(notListed_.error());
+  if (!unreadable_.Create(spoolFolder_)) return cannotSpool(unreadable_.error());
+  if (!repeated_.Create(spoolFolder_)) return cannotSpool(repeated_.error());
 }
 
 std::string FileBaseReport::AreaHeading(std::string_view path) const {
@@ -128,7 +123,7 @@ std::string FileBaseReport::AreaHeading(std::string_view path) const {
   return heading;
 }
 
-void FileBaseReport::OnAreaStart(const ObservedArea& area) {
+void FileBaseReport::StartArea(const ObservedArea& area) {
   ++counts_.areas;
   area_ = area.number;
   areaListing_ = area.listingPath;
@@ -143,13 +138,13 @@ void FileBaseReport::OnAreaStart(const ObservedArea& area) {
   // An empty FilePath comes as a lone backslash: the root of the host, which is no area's
   // folder; the area has none.
   folderSet_ = area.fileDir != "\\";
-  folderError_ = folderSet_ ? paths_->ListRegularFiles(area.fileDir, hostFolder, files) : 0;
+  folderError_ = folderSet_ ? paths_.ListRegularFiles(area.fileDir, hostFolder, files) : 0;
   folderFound_ = folderSet_ && folderError_ == 0;
   folder_.Start(std::move(files));
   if (!folderFound_ || area.listingPath.empty()) return;
   // The area's own listing in its folder is no file of the area.
   std::string hostListing;
-  if (paths_->ResolveExisting(area.listingPath, hostListing) != 0) return;
+  if (paths_.ResolveExisting(area.listingPath, hostListing) != 0) return;
   std::size_t slash = hostListing.rfind('/');
   std::string listingFolder = slash == std::string::npos ? "." : hostListing.substr(0, slash);
   if (slash == 0) listingFolder = "/";
@@ -158,7 +153,7 @@ void FileBaseReport::OnAreaStart(const ObservedArea& area) {
   }
 }
 
-void FileBaseReport::OnEntry(const ObservedEntry& entry) {
+void FileBaseReport::NoteEntry(const ObservedEntry& entry, std::uint32_t nameHash) {
   // Once every file of the folder is named, the rest of the listing can name no other.
   if (folderFound_ && !folder_.AllListed()) folder_.NoteListed(entry.name);
   if (entry.missing) {
@@ -180,22 +175,20 @@ void FileBaseReport::OnEntry(const ObservedEntry& entry) {
     Spool(missing_, line_);
   }
 
-  // A listing's word is at most a line's 255 bytes.
-  const std::string_view name = entry.name.substr(0, 255);
-  char* at = worker_->Reserve(1 + name.size() + 15);
-  at[0] = static_cast<char>(name.size());
-  std::memcpy(at + 1, name.data(), name.size());
-  at += 1 + name.size();
-  const std::uint32_t line = entry.lineNumber;
-  std::memcpy(at, &area_, 2);
-  std::memcpy(at + 2, &line, 4);
-  std::memcpy(at + 6, &entry.size, 8);
-  at[14] = entry.missing ? 1 : 0;
-  worker_->Commit(1 + name.size() + 15);
+  NamedEntry named;
+  named.name = entry.name.substr(0, 255);
+  named.area = area_;
+  named.line = entry.lineNumber;
+  named.size = entry.size;
+  named.missing = entry.missing;
+  DuplicateNames::Seen seen = names_.Add(named.name, nameHash);
+  if (seen.before == 1) repeatedEntries_ += 2;
+  if (seen.before == 2) repeatedEntries_ += 1;
+  named.key = seen.key;
+  if (!repeated_.Add(names_, named, seen)) FailSpool(repeated_.error());
 }
 
-void FileBaseReport::OnAreaEnd(const AreaTotals& totals) {
-  (void)totals;
+void FileBaseReport::EndArea() {
   if (!folderFound_) {
     line_ = AreaHeading(areaFolder_);
     if (folderSet_ && folderError_ != dos::kPathNotFound) {
@@ -230,48 +223,38 @@ void FileBaseReport::OnAreaEnd(const AreaTotals& totals) {
   folder_.Start({});
 }
 
-void FileBaseReport::OnRunEnd(const RunState& run) {
-  worker_->Finish();
-  if (check_->error != 0) FailSpool(check_->error);
-  counts_.repeatedEntries = check_->repeatedEntries;
-  counts_.repeatedNames = static_cast<std::int64_t>(check_->names.RepeatedCount());
-  head_ = Head(run);
+void FileBaseReport::EndRun(const RunFacts& facts) {
+  counts_.repeatedEntries = repeatedEntries_;
+  counts_.repeatedNames = static_cast<std::int64_t>(names_.RepeatedCount());
+  head_ = Head(facts);
   report_.Create(reportPath_);
-  // Told once the lists are complete, as a failure of writing it is.
   if (report_.failed()) {
-    composeFailure_ = OutputFailureMessage(report_, "the report");
+    failure_ = OutputFailureMessage(report_, "the report");
     return;
   }
-  finisher_ = std::thread([this] { composed_ = Compose(); });
+  if (!Compose()) failure_ = composeFailure_;
 }
 
-void FileBaseReport::OnOutputsDone(const RunState& run) {
-  (void)run;
-  if (finisher_.joinable()) finisher_.join();
-  if (composed_ && !report_.Finish()) composeFailure_ = OutputFailureMessage(report_, "the report");
-  if (!composeFailure_.empty()) {
-    // No half report stays behind, whatever becomes of this object.
-    report_.Abandon();
-    common::FatalError(common::ShortString(composeFailure_), true);
-  }
+void FileBaseReport::PutInPlace() {
+  if (!report_.Finish()) failure_ = OutputFailureMessage(report_, "the report");
 }
 
-std::string FileBaseReport::Head(const RunState& run) const {
+std::string FileBaseReport::Head(const RunFacts& facts) const {
   std::string head;
-  AppendCp437(head, run.programName.view());
+  AppendCp437(head, facts.programName.view());
   head += ' ';
-  AppendCp437(head, run.programVersion.view());
+  AppendCp437(head, facts.programVersion.view());
   head += " file base report, ";
-  common::DateTimeRecord now = common::GetDateTime(run.clock);
-  AppendNumber(head, now.Year);
+  const dos::LocalDateTime& now = facts.now;
+  AppendNumber(head, now.year);
   head += '-';
-  AppendTwoDigits(head, now.Month);
+  AppendTwoDigits(head, now.month);
   head += '-';
-  AppendTwoDigits(head, now.Day);
+  AppendTwoDigits(head, now.day);
   head += ' ';
-  AppendTwoDigits(head, now.Hour);
+  AppendTwoDigits(head, now.hour);
   head += ':';
-  AppendTwoDigits(head, now.Minute);
+  AppendTwoDigits(head, now.minute);
   head += "\n\n";
   AppendCount(head, "Areas checked: ", counts_.areas);
   AppendCount(head, "Missing files: ", counts_.missing);
@@ -291,8 +274,8 @@ std::string FileBaseReport::Head(const RunState& run) const {
 }
 
 bool FileBaseReport::Compose() {
-  DuplicateNames& names = check_->names;
-  DuplicateEntries& repeated = check_->repeated;
+  DuplicateNames& names = names_;
+  DuplicateEntries& repeated = repeated_;
   auto write = [this](std::string_view text) {
     report_.Write(text);
     return !report_.failed();

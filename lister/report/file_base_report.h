@@ -1,21 +1,22 @@
 #pragma once
 // A read-only check of the file base, taken from the facts of the run as the lists are
 // written: entries whose file is missing, files in an area's folder that its listing does not
-// name, and names that more than one entry carries. At the end of the run the report is put
-// in place as one UTF-8 text. Nothing in the BBS's folders is written, renamed or removed.
+// name, and names that more than one entry carries. It is a client of the background worker,
+// so all of it runs beside the walk. At the end of the run the report is put in place as one
+// UTF-8 text. Nothing in the BBS's folders is written, renamed or removed.
 #include <cstdint>
-#include <memory>
+#include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "lister/report/area_folder_check.h"
-#include "lister/report/batch_worker.h"
-#include "lister/report/duplicate_entries.h"
-#include "lister/report/duplicate_names.h"
-#include "lister/lists/run_observer.h"
-#include "lister/report/temp_spool.h"
+#include "lister/lists/background_worker.h"
+#include "lister/report/report_duplicate_entries.h"
+#include "lister/report/report_duplicate_names.h"
+#include "lister/report/report_folder_check.h"
+#include "lister/report/report_spool.h"
+#include "platform/dos/environment.h"
 #include "platform/dos/output_file.h"
+#include "platform/dos/path_resolver.h"
 
 namespace lister {
 
@@ -29,56 +30,49 @@ struct ReportCounts {
   std::int64_t repeatedEntries = 0;
 };
 
-class FileBaseReport : public RunObserver {
+class FileBaseReport final : public WorkerClient {
  public:
   // reportPath: a Linux path. spoolFolder: where the temporary files go (e.g. $TMPDIR).
-  // duplicateBudget: bytes of repeated entries held in memory before they go to disk.
-  FileBaseReport(std::string reportPath, std::string spoolFolder,
+  // env: what the run's paths are resolved with; the report reads the area folders on the
+  // worker's thread through a resolver of its own. duplicateBudget: bytes of repeated entries
+  // held in memory before they go to disk.
+  FileBaseReport(std::string reportPath, std::string spoolFolder, dos::EnvLookup env,
                  std::size_t duplicateBudget = 8u << 20);
-  ~FileBaseReport() override;
 
-  void OnRunStart(const RunState& run) override;
-  void OnAreaStart(const ObservedArea& area) override;
-  void OnEntry(const ObservedEntry& entry) override;
-  void OnAreaEnd(const AreaTotals& totals) override;
-  // Starts writing the report beside the rest of the run's end.
-  void OnRunEnd(const RunState& run) override;
-  // Puts the report in place; a report that cannot be written ends the run through
-  // FatalError, the lists already complete.
-  void OnOutputsDone(const RunState& run) override;
+  // The run's records in walk order. At the run's end the report is written beside the rest
+  // of the run, and put in place once the other outputs are done. A report that cannot be
+  // written comes back as a failure, and no half report stays behind.
+  WorkResult Take(std::span<const WorkRecord> records) override;
+  bool TakesContinuations() const override { return false; }
+  // A report that cannot be written is told once the lists are complete.
+  bool WaitedForAtTheWalksEnd() const override { return false; }
 
  private:
-  [[noreturn]] void FailSpool(int err, const char* step = "write") const;
+  // Keeps the first failure, which the records after it are not taken for.
+  void FailSpool(int err, const char* step = "write");
   void Spool(TempSpool& spool, const std::string& text);
   std::string AreaHeading(std::string_view path) const;
-  std::string Head(const RunState& run) const;
-  // On the finisher thread: the whole text of the report into report_; false with the
-  // message the run is to end with in composeFailure_.
+  std::string Head(const RunFacts& facts) const;
+
+  void Start();
+  void StartArea(const ObservedArea& area);
+  void NoteEntry(const ObservedEntry& entry, std::uint32_t nameHash);
+  void EndArea();
+  void EndRun(const RunFacts& facts);
+  void PutInPlace();
+  // The whole text of the report into report_; false with the message the run is to end
+  // with in composeFailure_.
   bool Compose();
-  // On the worker: the entries of one batch into the duplicate check.
-  void CheckNames(std::string_view batch);
 
   std::string reportPath_;
   std::string spoolFolder_;
-  dos::PathResolver* paths_ = nullptr;
+  dos::PathResolver paths_;
 
-  // The duplicate check runs on a worker beside the walk; it alone touches this until
-  // Finish. Cache lines of its own, so that the walk's writes and the worker's never share
-  // one.
-  struct alignas(64) NameCheck {
-    explicit NameCheck(std::size_t budget) : repeated(budget) {}
-    DuplicateNames names;
-    DuplicateEntries repeated;
-    std::int64_t repeatedEntries = 0;
-    int error = 0;
-    struct Item {
-      NamedEntry entry;
-      std::uint32_t hash = 0;
-    };
-    std::vector<Item> batch;  // the batch being checked, taken apart
-  };
-  std::unique_ptr<NameCheck> check_;
-  std::unique_ptr<BatchWorker> worker_;
+  DuplicateNames names_;
+  DuplicateEntries repeated_;
+  std::int64_t repeatedEntries_ = 0;
+  std::vector<std::uint32_t> nameHashes_;  // of the entries of the records being taken
+
   TempSpool missing_;
   TempSpool notListed_;
   TempSpool unreadable_;
@@ -99,9 +93,8 @@ class FileBaseReport : public RunObserver {
 
   dos::OutputFile report_;
   std::string head_;
-  std::thread finisher_;
-  bool composed_ = false;
   std::string composeFailure_;
+  std::string failure_;  // the first, which ends the client's work
 };
 
 }  // namespace lister

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "common/console_output.h"
-#include "lister/run/command_line.h"
-#include "lister/exports/export_threads.h"
-#include "lister/report/file_base_report.h"
+#include "lister/exports/export_client.h"
 #include "lister/exports/html_export.h"
-#include "lister/run/interrupted_run.h"
 #include "lister/exports/json_export.h"
-#include "lister/run/observer_fanout.h"
+#include "lister/lists/background_worker.h"
+#include "lister/report/file_base_report.h"
+#include "lister/run/command_line.h"
+#include "lister/run/interrupted_run.h"
 #include "lister/run/output_preflight.h"
 #include "lister/run/run_driver.h"
 #include "platform/console/byte_sink.h"
@@ -48,32 +48,32 @@ int main(int argc, char** argv) {
     dos::PathResolver paths(dos::SystemEnv);
     lister::RunState run(paths, clock, dos::SystemEnv);
     lister::EndRunOnSignals(live ? console::LiveScreenRestore(console::TextConsole::kHeight) : "",
-                            run.programName.view());
+                            run.services.programName.view());
     // The check of the file base and the exports take the run's facts as the lists are
-    // written; without them nothing changes.
+    // written, each on a thread of the worker's; without them nothing changes. The worker
+    // stops its threads before the clients go.
     const lister::RunOptions& options = commandLine.settings;
     lister::OutputPreflight preflight(options);
     if (preflight.HasOutputs()) run.filesCheck = &preflight;
-    lister::ObserverFanout observers;
     std::optional<lister::FileBaseReport> report;
-    if (!options.reportFile.empty()) {
-      const char* tmp = std::getenv("TMPDIR");
-      observers.Add(&report.emplace(options.reportFile, tmp != nullptr && *tmp != '\0' ? tmp : "/tmp"));
-    }
-    // Each export formats and writes on a thread of its own; the threads stop before the
-    // exports go.
     std::optional<lister::HtmlExport> html;
     std::optional<lister::JsonExport> json;
-    lister::ExportThreads exports;
-    if (!options.htmlDir.empty()) exports.Add(html.emplace(options.htmlDir));
-    if (!options.jsonPath.empty()) exports.Add(json.emplace(options.jsonPath));
-    if (!exports.empty()) observers.Add(&exports);
-    if (!observers.empty()) run.observer = &observers;
+    std::optional<lister::ExportClient> htmlClient;
+    std::optional<lister::ExportClient> jsonClient;
+    lister::BackgroundWorker worker;
+    if (!options.reportFile.empty()) {
+      const char* tmp = std::getenv("TMPDIR");
+      worker.Add(report.emplace(options.reportFile, tmp != nullptr && *tmp != '\0' ? tmp : "/tmp",
+                                dos::SystemEnv));
+    }
+    if (!options.htmlDir.empty()) worker.Add(htmlClient.emplace(html.emplace(options.htmlDir)));
+    if (!options.jsonPath.empty()) worker.Add(jsonClient.emplace(json.emplace(options.jsonPath)));
+    if (!worker.empty()) run.observer = &worker;
     common::ConsoleContext context;
     context.console = &screen;
     context.clock = &clock;
-    context.programName = run.programName;
-    context.programVersion = run.programVersion;
+    context.programName = run.services.programName;
+    context.programVersion = run.services.programVersion;
     common::ConsoleScope scope(context);
     exitCode = lister::RunLister(run, runtimeError);
     screen.Finish();

@@ -86,8 +86,8 @@ void OutputPreflight::CheckWebFolder() const {
   }
 }
 
-void OutputPreflight::OnStart(RunState& run) {
-  (void)run;
+void OutputPreflight::OnStart(const RunServices& services) {
+  (void)services;
   if (!options_.reportFile.empty()) CheckFileOutput("report", options_.reportFile);
   if (!options_.htmlDir.empty()) CheckWebFolder();
   if (!options_.jsonPath.empty()) CheckFileOutput("JSON export", options_.jsonPath);
@@ -126,15 +126,16 @@ void OutputPreflight::Against(const std::string& role, const dos::FileIdentity& 
   }
 }
 
-void OutputPreflight::AgainstDos(RunState& run, const std::string& role, const ShortString& dosPath) const {
+void OutputPreflight::AgainstDos(const RunServices& services, const std::string& role,
+                                 const ShortString& dosPath) const {
   if (dosPath.empty()) return;
   std::string host;
   // A path that leads nowhere is no file anything could write; the run reports it itself.
-  if (run.paths.ResolveForCreate(dosPath.view(), host) != 0) return;
+  if (services.paths.ResolveForCreate(dosPath.view(), host) != 0) return;
   Against(role, dos::IdentifyFile(host));
 }
 
-void OutputPreflight::OnSettings(RunState& run) {
+void OutputPreflight::OnSettings(const RunServices& services, const RunSettings& settings) {
   // The outputs among themselves first.
   if (!options_.htmlDir.empty()) {
     web_ = dos::IdentifyFile(WebDirText(options_.htmlDir));
@@ -150,42 +151,42 @@ void OutputPreflight::OnSettings(RunState& run) {
   add("JSON export", "the JSON export", options_.jsonPath);
   // A JSON export or report among the web pages: Against found it as a page.
 
-  const common::SetupSettings& s = run.settings;
+  const common::SetupSettings& s = settings.setup;
   using common::NameText;
-  AgainstDos(run, "SETUP.CFG", common::kSetupCfgName);
+  AgainstDos(services, "SETUP.CFG", common::kSetupCfgName);
   // A lock file replaced by another inode would no longer lock out the next run.
-  AgainstDos(run, "the run's lock file", ShortString(dos::kLockFileName));
-  AgainstDos(run, "the Allfiles list", NameText(s.AllfilesFileName));
-  AgainstDos(run, "the Allfiles header", NameText(s.AllfilesHeaderFileName));
-  AgainstDos(run, "the Allfiles footer", NameText(s.AllfilesFooterFileName));
-  if (run.HasNewfiles()) {
-    AgainstDos(run, "the Newfiles list", NameText(s.NewfilesFileName));
-    AgainstDos(run, "the Newfiles header", NameText(s.NewfilesHeaderFileName));
-    AgainstDos(run, "the Newfiles footer", NameText(s.NewfilesFooterFileName));
+  AgainstDos(services, "the run's lock file", ShortString(dos::kLockFileName));
+  AgainstDos(services, "the Allfiles list", NameText(s.AllfilesFileName));
+  AgainstDos(services, "the Allfiles header", NameText(s.AllfilesHeaderFileName));
+  AgainstDos(services, "the Allfiles footer", NameText(s.AllfilesFooterFileName));
+  if (settings.HasNewfiles()) {
+    AgainstDos(services, "the Newfiles list", NameText(s.NewfilesFileName));
+    AgainstDos(services, "the Newfiles header", NameText(s.NewfilesHeaderFileName));
+    AgainstDos(services, "the Newfiles footer", NameText(s.NewfilesFooterFileName));
   }
   if (s.AnsiFileName.length != 0) {
-    AgainstDos(run, "the ANSI screen", NameText(s.AnsiFileName));
-    AgainstDos(run, "the ANSI header", NameText(s.AnsiHeaderFileName));
-    AgainstDos(run, "the ANSI footer", NameText(s.AnsiFooterFileName));
+    AgainstDos(services, "the ANSI screen", NameText(s.AnsiFileName));
+    AgainstDos(services, "the ANSI header", NameText(s.AnsiHeaderFileName));
+    AgainstDos(services, "the ANSI footer", NameText(s.AnsiFooterFileName));
   }
-  AgainstDos(run, "the FrontDoor request list", NameText(s.FreqlistFileName));
-  const ShortString log = LogFileName(run.programName);
-  AgainstDos(run, "the log " + std::string(log.view()), log);
+  AgainstDos(services, "the FrontDoor request list", NameText(s.FreqlistFileName));
+  const ShortString log = LogFileName(services.programName);
+  AgainstDos(services, "the log " + std::string(log.view()), log);
 
-  const ShortString proBoardDir = common::GetEnvDir(run.env, "PROBOARD");
+  const ShortString proBoardDir = common::GetEnvDir(services.env, "PROBOARD");
   if (proBoardDir.empty()) return;  // the run ends with its own message
   using namespace common::proboard;
   for (const char* name : {kTimeLogName, kConfigName, common::kFileCfgName}) {
-    AgainstDos(run, std::string("ProBoard's ") + name, proBoardDir + name);
+    AgainstDos(services, std::string("ProBoard's ") + name, proBoardDir + name);
   }
   ShortString userDir;
-  if (PeekUserFileDir(run, proBoardDir, userDir)) {
-    AgainstDos(run, std::string("ProBoard's ") + kUsersName, userDir + kUsersName);
+  if (PeekUserFileDir(services, proBoardDir, userDir)) {
+    AgainstDos(services, std::string("ProBoard's ") + kUsersName, userDir + kUsersName);
   }
 }
 
-void OutputPreflight::OnListing(RunState& run, const ShortString& listingPath, std::uint16_t area) {
-  AgainstDos(run, "the listing of area " + std::to_string(area), listingPath);
+void OutputPreflight::OnListing(const RunServices& services, const ShortString& listingPath, std::uint16_t area) {
+  AgainstDos(services, "the listing of area " + std::to_string(area), listingPath);
 }
 
 }  // namespace lister

@@ -20,11 +20,11 @@ class OutputPreflight final : public RunFilesCheck {
 
   // The web folder must be a folder this user may write in; the JSON export and the report
   // must name a file this user may write, or a new name in such a folder.
-  void OnStart(RunState& run) override;
+  void OnStart(const RunServices& services) override;
   // Each output against the others, the outputs SETUP.CFG names and every file the run
   // reads before the walk.
-  void OnSettings(RunState& run) override;
-  void OnListing(RunState& run, const ShortString& listingPath, std::uint16_t area) override;
+  void OnSettings(const RunServices& services, const RunSettings& settings) override;
+  void OnListing(const RunServices& services, const ShortString& listingPath, std::uint16_t area) override;
 
  private:
   struct Output {
@@ -44,7 +44,7 @@ class OutputPreflight final : public RunFilesCheck {
   void FindPagesElsewhere();
   // Ends the run when `other` (a file of `role`, "the Allfiles list") is one of the outputs.
   void Against(const std::string& role, const dos::FileIdentity& other) const;
-  void AgainstDos(RunState& run, const std::string& role, const ShortString& dosPath) const;
+  void AgainstDos(const RunServices& services, const std::string& role, const ShortString& dosPath) const;
 
   RunOptions options_;
   std::vector<Output> outputs_;

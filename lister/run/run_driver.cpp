@@ -4,7 +4,6 @@
 #include "common/run_end.h"
 #include "lister/lists/ansi_statistics.h"
 #include "lister/lists/area_walk.h"
-#include "lister/lists/close_lists.h"
 #include "lister/lists/list_banners.h"
 #include "lister/lists/load_settings.h"
 #include "lister/lists/proboard_data.h"
@@ -17,21 +16,22 @@ namespace lister {
 namespace {
 
 void RunSteps(RunState& run) {
-  common::StartBanner(run.programName, run.programVersion);
+  const RunServices& services = run.services;
+  common::StartBanner(services.programName, services.programVersion);
   common::DrawFrame();
-  if (run.filesCheck != nullptr) run.filesCheck->OnStart(run);
-  LoadSettings(run);
-  ReadProBoardData(run);
-  if (run.observer != nullptr) run.observer->OnRunStart(run);
-  WriteListHeads(run);
-  WalkAreas(run);
-  WriteListTails(run);
-  if (run.observer != nullptr) run.observer->OnRunEnd(run);
-  CloseLists(run);
-  WriteAnsiStatistics(run);
-  WriteRequestList(run);
-  if (run.observer != nullptr) run.observer->OnOutputsDone(run);
-  common::ClosingLine(run.programName, run.programVersion);
+  if (run.filesCheck != nullptr) run.filesCheck->OnStart(services);
+  LoadSettings(services, run.folderLock, run.filesCheck, run.settings, run.lists, run.stats);
+  ReadProBoardData(services, run.stats);
+  if (run.observer != nullptr) run.observer->OnRunStart(FactsOf(run));
+  WriteListHeads(services, run.settings, run.lists, run.stats);
+  WalkAreas(WalkOf(run), run.stats);
+  WriteListTails(services, run.settings, run.lists, run.stats);
+  if (run.observer != nullptr) run.observer->OnRunEnd(FactsOf(run));
+  CloseLists(run.settings, run.lists);
+  WriteAnsiStatistics(services, run.settings, run.stats);
+  WriteRequestList(services, run.settings, run.stats);
+  if (run.observer != nullptr) run.observer->OnOutputsDone(FactsOf(run));
+  common::ClosingLine(services.programName, services.programVersion);
 }
 
 }  // namespace

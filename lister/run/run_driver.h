@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "lister/lists/run_state.h"
+#include "lister/run/run_state.h"
 
 namespace lister {
 

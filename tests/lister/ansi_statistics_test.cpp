@@ -37,14 +37,14 @@ int CursorForward(const std::string& line) {
 }
 
 void ExampleStats(lister::SystemStats& s) {
-  s.SystemName = "Example BBS";
-  s.SystemCalls = 12345;
-  s.OnlineDays = 321;
-  s.UserCount = 150;
-  s.TotalKbytes = 5000;
-  s.TotalFiles = 77;
-  s.DownloadedKbytes = 1024;
-  s.TotalDownloads = 9;
+  s.systemName = "Example BBS";
+  s.systemCalls = 12345;
+  s.onlineDays = 321;
+  s.userCount = 150;
+  s.totalKbytes = 5000;
+  s.totalFiles = 77;
+  s.downloadedKbytes = 1024;
+  s.totalDownloads = 9;
 }
 
 TEST(AnsiStatistics, WorkedExampleWithHeaderAndFooter) {
@@ -52,11 +52,11 @@ TEST(AnsiStatistics, WorkedExampleWithHeaderAndFooter) {
   ExampleStats(f.run.stats);
   f.dir.Write("HEAD.ANS", "\x1B[2J" "Head\r\n");
   f.dir.Write("FOOT.ANS", "Foot");
-  f.SetName(f.run.settings.AnsiFileName, "STATS.ANS");
-  f.SetName(f.run.settings.AnsiHeaderFileName, "HEAD.ANS");
-  f.SetName(f.run.settings.AnsiFooterFileName, "FOOT.ANS");
+  f.SetName(f.run.settings.setup.AnsiFileName, "STATS.ANS");
+  f.SetName(f.run.settings.setup.AnsiHeaderFileName, "HEAD.ANS");
+  f.SetName(f.run.settings.setup.AnsiFooterFileName, "FOOT.ANS");
 
-  lister::WriteAnsiStatistics(f.run);
+  lister::WriteAnsiStatistics(f.run.services, f.run.settings, f.run.stats);
 
   // Visible characters: 62, 33, 54 and 58, so the counts are 8, 23, 12 and 10.
   const std::string expected =
@@ -88,8 +88,8 @@ TEST(AnsiStatistics, WorkedExampleWithHeaderAndFooter) {
 TEST(AnsiStatistics, EmptyHeaderAndFooterNamesGiveTheBareLayout) {
   FrameRun f;
   ExampleStats(f.run.stats);
-  f.SetName(f.run.settings.AnsiFileName, "STATS.ANS");
-  lister::WriteAnsiStatistics(f.run);
+  f.SetName(f.run.settings.setup.AnsiFileName, "STATS.ANS");
+  lister::WriteAnsiStatistics(f.run.services, f.run.settings, f.run.stats);
 
   const std::vector<std::string> lines = SplitCrLf(testing_support::TempDir::Read(f.dir / "STATS.ANS"));
   ASSERT_EQ(lines.size(), 8u);
@@ -115,13 +115,13 @@ class AnsiLines : public ::testing::TestWithParam<LineCase> {};
 TEST_P(AnsiLines, CountAndText) {
   const LineCase& c = GetParam();
   FrameRun f;
-  f.run.stats.SystemName = std::string_view(c.systemName);
-  f.run.stats.SystemCalls = 12345;
-  f.run.stats.OnlineDays = c.onlineDays;
-  f.run.stats.UserCount = c.users;
-  f.run.stats.TotalKbytes = c.totalKbytes;
-  f.SetName(f.run.settings.AnsiFileName, "STATS.ANS");
-  lister::WriteAnsiStatistics(f.run);
+  f.run.stats.systemName = std::string_view(c.systemName);
+  f.run.stats.systemCalls = 12345;
+  f.run.stats.onlineDays = c.onlineDays;
+  f.run.stats.userCount = c.users;
+  f.run.stats.totalKbytes = c.totalKbytes;
+  f.SetName(f.run.settings.setup.AnsiFileName, "STATS.ANS");
+  lister::WriteAnsiStatistics(f.run.services, f.run.settings, f.run.stats);
 
   const std::vector<std::string> lines = SplitCrLf(testing_support::TempDir::Read(f.dir / "STATS.ANS"));
   ASSERT_EQ(lines.size(), 8u);
@@ -150,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AnsiStatistics, NoAnsiNameWritesNothingAnywhere) {
   FrameRun f;
   ExampleStats(f.run.stats);
-  f.SetName(f.run.settings.AnsiHeaderFileName, "ABSENT.HDR");  // would fail if looked at
-  auto ended = ExpectRunEnd([&] { lister::WriteAnsiStatistics(f.run); });
+  f.SetName(f.run.settings.setup.AnsiHeaderFileName, "ABSENT.HDR");  // would fail if looked at
+  auto ended = ExpectRunEnd([&] { lister::WriteAnsiStatistics(f.run.services, f.run.settings, f.run.stats); });
   EXPECT_FALSE(ended.has_value());
   EXPECT_EQ(f.screen.transcript(), "");
   EXPECT_TRUE(std::filesystem::is_empty(f.dir.path()));
@@ -160,8 +160,8 @@ TEST(AnsiStatistics, NoAnsiNameWritesNothingAnywhere) {
 TEST(AnsiStatistics, FileThatCannotBeCreatedEndsTheRunWithItsName) {
   FrameRun f;
   ExampleStats(f.run.stats);
-  f.SetName(f.run.settings.AnsiFileName, "NODIR/STATS.ANS");
-  auto ended = ExpectRunEnd([&] { lister::WriteAnsiStatistics(f.run); });
+  f.SetName(f.run.settings.setup.AnsiFileName, "NODIR/STATS.ANS");
+  auto ended = ExpectRunEnd([&] { lister::WriteAnsiStatistics(f.run.services, f.run.settings, f.run.stats); });
   ASSERT_TRUE(ended.has_value());
   EXPECT_EQ(ended->exitCode, 1);
   const std::string& shown = f.screen.transcript();

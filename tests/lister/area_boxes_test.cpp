@@ -56,10 +56,10 @@ TEST_P(AreaHeader, WritesTheFiveLinesOfTheBox) {
   WalkRun w;
   w.OpenAllfiles();
   lister::AreaTotals totals;
-  totals.AreaNumber = c.number;
-  totals.AreaName = common::ShortString(c.name);
-  totals.Bytes = 5000;  // the header shows no figures
-  lister::WriteAreaHeader(w.run.allfiles, totals);
+  totals.areaNumber = c.number;
+  totals.areaName = common::ShortString(c.name);
+  totals.bytes = 5000;  // the header shows no figures
+  lister::WriteAreaHeader(w.run.lists.allfiles, totals);
   EXPECT_EQ(w.Allfiles(), HeaderBox(c.numberText, c.nameField));
 }
 
@@ -75,9 +75,9 @@ TEST(AreaHeader, RulesAndTitleLineUpIn79Columns) {
   WalkRun w;
   w.OpenAllfiles();
   lister::AreaTotals totals;
-  totals.AreaNumber = 9999;
-  totals.AreaName = common::ShortString(29, 'x');
-  lister::WriteAreaHeader(w.run.allfiles, totals);
+  totals.areaNumber = 9999;
+  totals.areaName = common::ShortString(29, 'x');
+  lister::WriteAreaHeader(w.run.lists.allfiles, totals);
   std::vector<std::string> lines = Lines(w.Allfiles());
   ASSERT_EQ(lines.size(), 5u);
   const std::vector<std::size_t> junctions{1, 8, 40, 63, 79};
@@ -105,12 +105,12 @@ TEST_P(AreaFooter, WritesTheFiveLinesOfTheBox) {
   WalkRun w;
   w.OpenAllfiles();
   lister::AreaTotals totals;
-  totals.Bytes = c.bytes;
-  totals.Files = c.files;
-  totals.DownloadedBytes = c.downloadedBytes;
-  totals.Downloads = c.downloads;
-  totals.AreaName = "not shown";
-  lister::WriteAreaFooter(w.run.allfiles, totals);
+  totals.bytes = c.bytes;
+  totals.files = c.files;
+  totals.downloadedBytes = c.downloadedBytes;
+  totals.downloads = c.downloads;
+  totals.areaName = "not shown";
+  lister::WriteAreaFooter(w.run.lists.allfiles, totals);
   EXPECT_EQ(w.Allfiles(), FooterBox(c.left, c.right));
 }
 
@@ -130,9 +130,9 @@ TEST(AreaFooter, TotalsLineLinesUpIn79Columns) {
   WalkRun w;
   w.OpenAllfiles();
   lister::AreaTotals totals;
-  totals.Bytes = 1024 * 1000;
-  totals.Files = 12;
-  lister::WriteAreaFooter(w.run.allfiles, totals);
+  totals.bytes = 1024 * 1000;
+  totals.files = 12;
+  lister::WriteAreaFooter(w.run.lists.allfiles, totals);
   std::vector<std::string> lines = Lines(w.Allfiles());
   ASSERT_EQ(lines.size(), 5u);
   for (std::size_t i = 1; i <= 3; ++i) EXPECT_EQ(lines[i].size(), 79u) << "line " << i;

@@ -41,28 +41,28 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(AddAreaTotals, CutsKilobytesPerAreaAndClearsTheCounters) {
   lister::SystemStats stats;
-  stats.SystemName = "kept";
+  stats.systemName = "kept";
   lister::AreaTotals area;
-  area.AreaName = "Files";
-  area.AreaNumber = 5;
+  area.areaName = "Files";
+  area.areaNumber = 5;
   for (std::int64_t bytes : {600, 600, 1200}) {
-    area.Bytes = bytes;
-    area.Files = 1;
-    area.DownloadedBytes = bytes * 3;
-    area.Downloads = 3;
+    area.bytes = bytes;
+    area.files = 1;
+    area.downloadedBytes = bytes * 3;
+    area.downloads = 3;
     lister::AddAreaTotals(stats, area);
-    EXPECT_EQ(area.Bytes, 0);
-    EXPECT_EQ(area.Files, 0);
-    EXPECT_EQ(area.DownloadedBytes, 0);
-    EXPECT_EQ(area.Downloads, 0);
+    EXPECT_EQ(area.bytes, 0);
+    EXPECT_EQ(area.files, 0);
+    EXPECT_EQ(area.downloadedBytes, 0);
+    EXPECT_EQ(area.downloads, 0);
   }
-  EXPECT_EQ(stats.TotalKbytes, 0 + 0 + 1);
-  EXPECT_EQ(stats.TotalFiles, 3);
-  EXPECT_EQ(stats.DownloadedKbytes, 1 + 1 + 3);
-  EXPECT_EQ(stats.TotalDownloads, 9);
-  EXPECT_EQ(area.AreaName, "Files");
-  EXPECT_EQ(area.AreaNumber, 5);
-  EXPECT_EQ(stats.SystemName, "kept");
+  EXPECT_EQ(stats.totalKbytes, 0 + 0 + 1);
+  EXPECT_EQ(stats.totalFiles, 3);
+  EXPECT_EQ(stats.downloadedKbytes, 1 + 1 + 3);
+  EXPECT_EQ(stats.totalDownloads, 9);
+  EXPECT_EQ(area.areaName, "Files");
+  EXPECT_EQ(area.areaNumber, 5);
+  EXPECT_EQ(stats.systemName, "kept");
 }
 
 // The screen line of one area with no entries, as the transcript shows it.
@@ -83,9 +83,9 @@ TEST(WalkAreas, NumbersEveryRecordAndSkipsNamelessAndExcludedOnes) {
   records += AreaRecord("Skipped", "EMPTY.LST", "C:\\X");       // 6: bit clear
   records += AreaRecord("Utilities", "EMPTY.LST", "C:\\UTIL");  // 7
   w.WriteAreas(records);
-  for (std::uint16_t n : {std::uint16_t{1}, std::uint16_t{3}, std::uint16_t{4}, std::uint16_t{5}, std::uint16_t{7}}) common::SetAreaIncluded(w.run.includeSet, n);
+  for (std::uint16_t n : {std::uint16_t{1}, std::uint16_t{3}, std::uint16_t{4}, std::uint16_t{5}, std::uint16_t{7}}) common::SetAreaIncluded(w.run.settings.includeSet, n);
 
-  lister::WalkAreas(w.run);
+  lister::WalkAreas(lister::WalkOf(w.run), w.run.stats);
 
   EXPECT_EQ(w.Allfiles(), HeaderBox("0003", "Games" + std::string(24, ' ')) + EmptyFooter() +
                               HeaderBox("0005", "No listing" + std::string(19, ' ')) +
@@ -95,8 +95,8 @@ TEST(WalkAreas, NumbersEveryRecordAndSkipsNamelessAndExcludedOnes) {
   EXPECT_EQ(w.screen.transcript(), EmptyProgress("   3", std::string(24, ' ') + "Games") +
                                        EmptyProgress("   5", std::string(19, ' ') + "No listing") +
                                        EmptyProgress("   7", std::string(20, ' ') + "Utilities"));
-  EXPECT_EQ(w.run.stats.TotalFiles, 0);
-  EXPECT_EQ(w.run.stats.TotalKbytes, 0);
+  EXPECT_EQ(w.run.stats.totalFiles, 0);
+  EXPECT_EQ(w.run.stats.totalKbytes, 0);
 }
 
 TEST(WalkAreas, ProgressLineColoursAndLongNames) {
@@ -104,9 +104,9 @@ TEST(WalkAreas, ProgressLineColoursAndLongNames) {
   w.OpenAllfiles();
   const std::string longName(35, 'N');
   w.WriteAreas(AreaRecord("Games", "", "C:\\G") + AreaRecord(longName, "", "C:\\N"));
-  common::SetAreaIncluded(w.run.includeSet, 1);
-  common::SetAreaIncluded(w.run.includeSet, 2);
-  lister::WalkAreas(w.run);
+  common::SetAreaIncluded(w.run.settings.includeSet, 1);
+  common::SetAreaIncluded(w.run.settings.includeSet, 2);
+  lister::WalkAreas(lister::WalkOf(w.run), w.run.stats);
 
   // Colour of each run of columns of the first screen row, by the table of the line.
   struct Span {
@@ -143,14 +143,14 @@ TEST(WalkAreas, HandsTheListingOverAndAddsEachAreaCutToKilobytes) {
   w.WriteAreas(AreaRecord("One", "A1.LST", "C:\\ONE") + AreaRecord("Two", "A2.LST", "C:\\TWO") +
                AreaRecord("Three", "A3.LST", "C:\\THREE") +
                AreaRecord("Four", "A4.LST", "C:\\FILES\\UTIL", 0));
-  for (std::uint16_t n = 1; n <= 4; ++n) common::SetAreaIncluded(w.run.includeSet, n);
+  for (std::uint16_t n = 1; n <= 4; ++n) common::SetAreaIncluded(w.run.settings.includeSet, n);
 
-  lister::WalkAreas(w.run);
+  lister::WalkAreas(lister::WalkOf(w.run), w.run.stats);
 
-  EXPECT_EQ(w.run.stats.TotalKbytes, 0 + 0 + 1 + 2);
-  EXPECT_EQ(w.run.stats.TotalFiles, 4);
-  EXPECT_EQ(w.run.stats.DownloadedKbytes, 0 + 0 + 3 + 0);
-  EXPECT_EQ(w.run.stats.TotalDownloads, 5);
+  EXPECT_EQ(w.run.stats.totalKbytes, 0 + 0 + 1 + 2);
+  EXPECT_EQ(w.run.stats.totalFiles, 4);
+  EXPECT_EQ(w.run.stats.downloadedKbytes, 0 + 0 + 3 + 0);
+  EXPECT_EQ(w.run.stats.totalDownloads, 5);
   const std::string list = w.Allfiles();
   EXPECT_NE(list.find(FooterBox("0 kbytes in 1 files" + std::string(9, ' '),
                                 std::string(10, ' ') + "0 downloaded kbytes in 1 downloads")),
@@ -177,20 +177,20 @@ TEST(WalkAreas, EmptyAreaFileGivesNothing) {
   WalkRun w;
   w.OpenAllfiles();
   w.WriteAreas("");
-  lister::WalkAreas(w.run);
+  lister::WalkAreas(lister::WalkOf(w.run), w.run.stats);
   EXPECT_EQ(w.Allfiles(), "");
   EXPECT_EQ(w.screen.transcript(), "");
-  EXPECT_EQ(w.run.stats.TotalKbytes, 0);
-  EXPECT_EQ(w.run.stats.TotalFiles, 0);
+  EXPECT_EQ(w.run.stats.totalKbytes, 0);
+  EXPECT_EQ(w.run.stats.totalFiles, 0);
 }
 
 TEST(WalkAreas, PartialLastRecordEndsWithError100AfterTheWholeOnes) {
   WalkRun w;
   w.OpenAllfiles();
   w.WriteAreas(AreaRecord("Games", "", "C:\\G") + AreaRecord("Cut", "", "C:\\C").substr(0, 100));
-  common::SetAreaIncluded(w.run.includeSet, 1);
-  common::SetAreaIncluded(w.run.includeSet, 2);
-  auto ended = walk_test::ExpectRunEnd([&] { lister::WalkAreas(w.run); });
+  common::SetAreaIncluded(w.run.settings.includeSet, 1);
+  common::SetAreaIncluded(w.run.settings.includeSet, 2);
+  auto ended = walk_test::ExpectRunEnd([&] { lister::WalkAreas(lister::WalkOf(w.run), w.run.stats); });
   ASSERT_TRUE(ended.has_value());
   EXPECT_EQ(ended->exitCode, 100);
   EXPECT_EQ(ended->report.rfind("Runtime error 100 at ", 0), 0u) << ended->report;
@@ -201,7 +201,7 @@ TEST(WalkAreas, MissingAreaFileEndsWithError2) {
   WalkRun w;
   w.OpenAllfiles();
   w.dir.Write("PB/TIMELOG.PRO", "");
-  auto ended = walk_test::ExpectRunEnd([&] { lister::WalkAreas(w.run); });
+  auto ended = walk_test::ExpectRunEnd([&] { lister::WalkAreas(lister::WalkOf(w.run), w.run.stats); });
   ASSERT_TRUE(ended.has_value());
   EXPECT_EQ(ended->exitCode, 2);
   EXPECT_EQ(ended->report.rfind("Runtime error 002 at ", 0), 0u) << ended->report;

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <cctype>
 #include <map>
 #include <ostream>
@@ -12,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "lister/report/area_folder_check.h"
-#include "lister/report/batch_worker.h"
-#include "lister/report/duplicate_entries.h"
-#include "lister/report/duplicate_names.h"
+#include "lister/report/report_folder_check.h"
+#include "lister/report/report_duplicate_entries.h"
+#include "lister/report/report_duplicate_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -156,41 +153,5 @@ TEST_P(RepeatedEntries, ComeBackGroupedInWalkOrderWhateverTheBudget) {
 
 // In memory only; runs of a few entries each, merged; one run on disk and one in memory.
 INSTANTIATE_TEST_SUITE_P(Budgets, RepeatedEntries, ::testing::Values(16u << 20, 64u, 300000u));
-
-// Records of every size up to a batch's, many batches of them: the worker sees each record
-// whole, once, in the order pushed, whether the walk or the worker is the faster.
-TEST(BatchWorker, HandsOverEveryRecordWholeAndInOrder) {
-  for (bool slowWorker : {false, true}) {
-    std::vector<std::string> pushed;
-    std::vector<std::string> got;
-    bool split = false;
-    {
-      lister::BatchWorker worker(
-          [&](std::string_view batch) {
-            if (slowWorker) std::this_thread::sleep_for(std::chrono::microseconds(200));
-            // Each batch is taken apart on its own: a record must end inside it.
-            for (std::size_t at = 0; at < batch.size();) {
-              auto size = static_cast<std::size_t>(static_cast<unsigned char>(batch[at]));
-              if (size == 0 || at + size > batch.size()) {
-                split = true;
-                return;
-              }
-              got.emplace_back(batch.substr(at, size));
-              at += size;
-            }
-          },
-          64);
-      for (std::size_t i = 0; i < 3000; ++i) {
-        std::string record(1 + i % 64, static_cast<char>('a' + i % 26));
-        record[0] = static_cast<char>(record.size());  // the length leads, as the report's do
-        pushed.push_back(record);
-        worker.Push(record);
-      }
-      worker.Finish();
-    }
-    EXPECT_FALSE(split);
-    EXPECT_EQ(got, pushed) << (slowWorker ? "slow worker" : "fast worker");
-  }
-}
 
 }  // namespace

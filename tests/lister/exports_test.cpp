@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "lister/exports/export_threads.h"
+#include "lister/exports/export_client.h"
 #include "lister/lists/output_failure.h"
 #include "lister/exports/html_export.h"
 #include "lister/exports/json_export.h"
-#include "lister/run/observer_fanout.h"
+#include "lister/lists/background_worker.h"
 #include "tests/support/lister_run.h"
 #include "tests/support/run_end_capture.h"
 
@@ -26,7 +26,7 @@ using json = nlohmann::json;
 using testing_support::TempDir;
 
 struct ExportRun : testing_support::ListerRun {
-  ExportRun() : ListerRun({2026, 12, 22, 2, 10, 0, 0}) { run.stats.SystemName = "Test Board"; }
+  ExportRun() : ListerRun({2026, 12, 22, 2, 10, 0, 0}) { run.stats.systemName = "Test Board"; }
 
   lister::ObservedEntry Entry(const std::string& name, const std::string& description = "Text") {
     names.push_back(name);
@@ -35,7 +35,7 @@ struct ExportRun : testing_support::ListerRun {
     e.name = names.back();
     e.size = 100;
     e.dateText = "12-01-26";
-    e.date = {true, 2026, 12, 1};
+    e.format = common::ListingFormat::kSizeDateInListing;
     e.downloads = 1;
     e.description = descriptions.back();
     return e;
@@ -49,8 +49,8 @@ struct ExportRun : testing_support::ListerRun {
   }
   void AreaEnd(lister::RunObserver& o, std::uint16_t number, std::int64_t files) {
     lister::AreaTotals totals;
-    totals.AreaNumber = number;
-    totals.Files = files;
+    totals.areaNumber = number;
+    totals.files = files;
     o.OnAreaEnd(totals);
   }
   std::deque<std::string> names, descriptions;  // what the views of the entries point at
@@ -69,14 +69,14 @@ TEST(HtmlPaging, AnAreaIsSplitEveryThousandEntries) {
     SCOPED_TRACE(entries);
     ExportRun r;
     lister::HtmlExport html(r.dir.str());
-    html.OnRunStart(r.run);
+    html.OnRunStart(lister::FactsOf(r.run));
     r.Area(html, 3, "Big");
     for (int i = 1; i <= entries; ++i) {
       html.OnEntry(r.Entry("F" + std::to_string(i) + ".ZIP"));
-      html.OnContinuation("                                more of " + std::to_string(i), 0);
+      html.OnContinuation({"                                more of " + std::to_string(i), 0});
     }
     r.AreaEnd(html, 3, entries);
-    html.OnRunEnd(r.run);
+    html.OnRunEnd(lister::FactsOf(r.run));
 
     const int pages = entries == 0 ? 1 : (entries + 999) / 1000;
     EXPECT_FALSE(std::filesystem::exists(r.dir / ("area-0003-" + std::to_string(pages + 1) + ".html")));
@@ -109,8 +109,8 @@ json Document(ExportRun& r) { return json::parse(r.Read("base.json")); }
 TEST(JsonShape, ABoardWithoutAreasIsAWholeDocument) {
   ExportRun r;
   lister::JsonExport out((r.dir / "base.json").string());
-  out.OnRunStart(r.run);
-  out.OnRunEnd(r.run);
+  out.OnRunStart(lister::FactsOf(r.run));
+  out.OnRunEnd(lister::FactsOf(r.run));
   const json doc = Document(r);
   EXPECT_EQ(doc.at("areas"), json::array());
   EXPECT_TRUE(doc.at("new_files_days").is_null());  // no Newfiles list, no window
@@ -120,38 +120,39 @@ TEST(JsonShape, ABoardWithoutAreasIsAWholeDocument) {
 
 TEST(JsonShape, LinesGoToTheAreaOrTheLastEntryAndBigFiguresStayExact) {
   ExportRun r;
-  common::SetNameText(r.run.settings.NewfilesFileName, "NEWFILES.TXT");
-  r.run.settings.DaysInNewfiles = 14;
-  r.run.stats.TotalKbytes = std::int64_t{1} << 50;
+  common::SetNameText(r.run.settings.setup.NewfilesFileName, "NEWFILES.TXT");
+  r.run.settings.setup.DaysInNewfiles = 14;
+  r.run.stats.totalKbytes = std::int64_t{1} << 50;
   lister::JsonExport out((r.dir / "base.json").string());
-  // Through a fan-out of two, as a run with more than one observer gives it.
+  // Two of them on the worker, as a run gives them their records.
   lister::JsonExport second((r.dir / "second.json").string());
-  lister::ObserverFanout both;
-  both.Add(&out);
-  both.Add(nullptr);
-  both.Add(&second);
-  both.OnRunStart(r.run);
+  lister::ExportClient outClient(out);
+  lister::ExportClient secondClient(second);
+  lister::BackgroundWorker both;
+  both.Add(outClient);
+  both.Add(secondClient);
+  both.OnRunStart(lister::FactsOf(r.run));
   r.Area(both, 1, "Only lines");
-  both.OnContinuation("  === a banner ===  ", 1);
-  both.OnContinuation("", 2);
+  both.OnContinuation({"  === a banner ===  ", 1});
+  both.OnContinuation({"", 2});
   r.AreaEnd(both, 1, 0);
   r.Area(both, 2, "Entries");
-  both.OnContinuation("before the first", 1);
+  both.OnContinuation({"before the first", 1});
   lister::ObservedEntry bare = r.Entry("BARE.ZIP", "   ");
   bare.size = (std::int64_t{1} << 62) + 1;
   bare.downloads = (std::int64_t{1} << 40) + 3;
   bare.isNew = true;
   both.OnEntry(bare);
-  both.OnContinuation("                                first later line", 3);
-  both.OnContinuation("   second, as written", 4);
+  both.OnContinuation({"                                first later line", 3});
+  both.OnContinuation({"   second, as written", 4});
   lister::ObservedEntry gone = r.Entry("GONE\"\\.ZIP", "");
   gone.missing = true;
   gone.size = 0;
   gone.dateText = "?\?-?\?-?\?";
-  gone.date = {};
   both.OnEntry(gone);
   r.AreaEnd(both, 2, 2);
-  both.OnRunEnd(r.run);
+  both.OnRunEnd(lister::FactsOf(r.run));
+  both.OnOutputsDone(lister::FactsOf(r.run));
 
   const json doc = Document(r);
   EXPECT_EQ(r.Read("base.json"), r.Read("second.json"));
@@ -182,27 +183,28 @@ TEST(JsonShape, LinesGoToTheAreaOrTheLastEntryAndBigFiguresStayExact) {
 
 // Writes down every call as one line; fails, as a value it gives, at a chosen call.
 struct Recorder : lister::RunObserver {
-  void OnRunStart(const lister::RunState&) override { Note("start"); }
+  void OnRunStart(const lister::RunFacts&) override { Note("start"); }
   void OnAreaStart(const lister::ObservedArea& a) override {
-    Note("area " + std::to_string(a.number) + " record " + std::to_string(a.record) + " " + std::string(a.name) + " " + std::string(a.listingPath) + " " +
-         std::string(a.fileDir) + (a.sizeDateInListing ? " listing" : " disk"));
+    Note("area " + std::to_string(a.number) + " record " + std::to_string(a.record) + " " + std::string(a.name) + " " +
+         std::string(a.listingPath) + " " + std::string(a.fileDir) +
+         (a.format == common::ListingFormat::kSizeDateInListing ? " listing" : " disk"));
   }
   void OnEntry(const lister::ObservedEntry& e) override {
     Note("entry " + std::string(e.name) + " " + std::to_string(e.size) + (e.missing ? " missing " : " ") +
-         std::string(e.dateText) + " " + std::to_string(e.date.year) + "/" + std::to_string(e.date.month) + "/" +
-         std::to_string(e.date.day) + (e.date.valid ? "" : "?") + " " + std::to_string(e.downloads) + " [" +
+         std::string(e.dateText) + (e.format == common::ListingFormat::kSizeDateInListing ? " mm-dd " : " dd-mm ") +
+         std::to_string(e.downloads) + " [" +
          std::string(e.description) + "]" + (e.isNew ? " new" : "") + " line " + std::to_string(e.lineNumber));
   }
-  void OnContinuation(std::string_view text, std::uint32_t line) override {
-    Note("more [" + std::string(text) + "] line " + std::to_string(line));
+  void OnContinuation(const lister::ObservedContinuation& c) override {
+    Note("more [" + std::string(c.text) + "] line " + std::to_string(c.lineNumber));
   }
   void OnAreaEnd(const lister::AreaTotals& t) override {
-    Note("end " + std::to_string(t.AreaNumber) + " " + std::string(t.AreaName.view()) + " " +
-         std::to_string(t.Files) + " " + std::to_string(t.Bytes) + " " + std::to_string(t.DownloadedBytes) + " " +
-         std::to_string(t.Downloads));
+    Note("end " + std::to_string(t.areaNumber) + " " + std::string(t.areaName.view()) + " " +
+         std::to_string(t.files) + " " + std::to_string(t.bytes) + " " + std::to_string(t.downloadedBytes) + " " +
+         std::to_string(t.downloads));
   }
-  void OnRunEnd(const lister::RunState&) override { Note("run end"); }
-  void OnOutputsDone(const lister::RunState&) override { Note("outputs done"); }
+  void OnRunEnd(const lister::RunFacts&) override { Note("run end"); }
+  void OnOutputsDone(const lister::RunFacts&) override { Note("outputs done"); }
   void Note(std::string call) {
     if (static_cast<int>(calls.size()) == failAt) failed = true;
     calls.push_back(std::move(call));
@@ -218,7 +220,7 @@ struct Recorder : lister::RunObserver {
 
 // A run's calls, enough of them to fill many batches, with texts of every length.
 void Drive(ExportRun& r, lister::RunObserver& o) {
-  o.OnRunStart(r.run);
+  o.OnRunStart(lister::FactsOf(r.run));
   for (std::uint16_t a = 1; a <= 3; ++a) {
     lister::ObservedArea area;
     area.number = a;
@@ -227,7 +229,7 @@ void Drive(ExportRun& r, lister::RunObserver& o) {
     area.name = name;
     area.listingPath = "C:\\L.BBS";
     area.fileDir = "C:\\F\\";
-    area.sizeDateInListing = a != 2;
+    area.format = a != 2 ? common::ListingFormat::kSizeDateInListing : common::ListingFormat::kSizeDateFromDisk;
     o.OnAreaStart(area);
     for (int i = 0; i < 3000; ++i) {
       const std::string name_ = "F" + std::to_string(i) + ".ZIP";
@@ -236,46 +238,48 @@ void Drive(ExportRun& r, lister::RunObserver& o) {
       e.name = name_;
       e.size = std::int64_t{i} << 33;
       e.missing = i % 7 == 0;
-      e.dateText = "01-02-03";
-      e.date = {i % 5 != 0, static_cast<std::uint16_t>(1990 + i % 30), 2, 1};
+      e.dateText = i % 5 != 0 ? "01-02-03" : "?\?-?\?-?\?";
+      e.format = area.format;
       e.downloads = i;
       e.description = text;
       e.isNew = i % 3 == 0;
       e.lineNumber = static_cast<std::uint32_t>(i + 1);
       o.OnEntry(e);
-      if (i % 10 == 0) o.OnContinuation(text + "|", static_cast<std::uint32_t>(i + 2));
+      if (i % 10 == 0) o.OnContinuation({text + "|", static_cast<std::uint32_t>(i + 2)});
     }
     lister::AreaTotals totals;
-    totals.AreaNumber = a;
-    totals.AreaName = common::ShortString(name);
-    totals.Files = 3000;
-    totals.Bytes = std::int64_t{a} << 40;
-    totals.DownloadedBytes = 12345;
-    totals.Downloads = 678;
+    totals.areaNumber = a;
+    totals.areaName = common::ShortString(name);
+    totals.files = 3000;
+    totals.bytes = std::int64_t{a} << 40;
+    totals.downloadedBytes = 12345;
+    totals.downloads = 678;
     o.OnAreaEnd(totals);
   }
-  o.OnRunEnd(r.run);
-  o.OnOutputsDone(r.run);
+  o.OnRunEnd(lister::FactsOf(r.run));
+  o.OnOutputsDone(lister::FactsOf(r.run));
 }
 
-TEST(ExportThreads, EveryExportGetsEveryCallInOrder) {
+TEST(ExportClient, EveryExportGetsEveryCallInOrder) {
   ExportRun direct;
   Recorder expected;
   Drive(direct, expected);
 
   ExportRun r;
   Recorder first, second;
-  lister::ExportThreads threads;
-  threads.Add(first);
-  threads.Add(second);
-  Drive(r, threads);
+  lister::ExportClient firstClient(first);
+  lister::ExportClient secondClient(second);
+  lister::BackgroundWorker worker;
+  worker.Add(firstClient);
+  worker.Add(secondClient);
+  Drive(r, worker);
   EXPECT_EQ(first.calls, expected.calls);
   EXPECT_EQ(second.calls, expected.calls);
 }
 
 // Wherever an export fails, on its thread or at the start or the end, the run ends on the
 // walk's thread with the export's message.
-TEST(ExportThreads, AFailureOfAnExportEndsTheRunWithItsMessage) {
+TEST(ExportClient, AFailureOfAnExportEndsTheRunWithItsMessage) {
   ExportRun count;
   Recorder all;
   Drive(count, all);
@@ -284,10 +288,12 @@ TEST(ExportThreads, AFailureOfAnExportEndsTheRunWithItsMessage) {
     ExportRun r;
     Recorder fine, failing;
     failing.failAt = failAt;
-    lister::ExportThreads threads;
-    threads.Add(fine);
-    threads.Add(failing);
-    const auto ended = testing_support::ExpectRunEnd([&] { Drive(r, threads); });
+    lister::ExportClient fineClient(fine);
+    lister::ExportClient failingClient(failing);
+    lister::BackgroundWorker worker;
+    worker.Add(fineClient);
+    worker.Add(failingClient);
+    const auto ended = testing_support::ExpectRunEnd([&] { Drive(r, worker); });
     ASSERT_TRUE(ended.has_value());
     EXPECT_EQ(ended->exitCode, 1);
     EXPECT_NE(r.screen.transcript().find("ERROR : Cannot write the test export \"T\": No space left on device"), std::string::npos)

@@ -41,14 +41,17 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& root) {
 const std::string kTitle = "Lorvane v0.9\xCE\x93 file base report, 1995-03-06 09:05\n\n";
 
 struct ReportRun : WalkRun {
-  // Walks the included areas with the report watching, as a run does, and gives the report.
+  // Walks the included areas with the report on the worker, as a run does, and gives the
+  // report.
   std::string Run(lister::FileBaseReport& report) {
     OpenAllfiles();
-    run.observer = &report;
-    report.OnRunStart(run);
-    lister::WalkAreas(run);
-    report.OnRunEnd(run);
-    report.OnOutputsDone(run);
+    lister::BackgroundWorker worker;
+    worker.Add(report);
+    run.observer = &worker;
+    worker.OnRunStart(lister::FactsOf(run));
+    lister::WalkAreas(lister::WalkOf(run), run.stats);
+    worker.OnRunEnd(lister::FactsOf(run));
+    worker.OnOutputsDone(lister::FactsOf(run));
     return TempDir::Read(out / "report.txt");
   }
   std::string ReportPath() const { return (out / "report.txt").string(); }
@@ -95,10 +98,10 @@ TEST(FileBaseReport, FindsEachKindOfProblem) {
                AreaRecord("Nowhere", "C:\\LISTS\\NOWHERE.BBS", "C:\\NOWHERE") +
                AreaRecord("Sysop", "C:\\SYSOP\\FILES.BBS", "C:\\SYSOP") +
                AreaRecord("Loose", "C:\\LISTS\\LOOSE.BBS", ""));
-  for (int area : {1, 2, 3, 4, 6}) common::SetAreaIncluded(r.run.includeSet, static_cast<std::uint16_t>(area));
+  for (int area : {1, 2, 3, 4, 6}) common::SetAreaIncluded(r.run.settings.includeSet, static_cast<std::uint16_t>(area));
   const auto before = Snapshot(r.dir.path() / "UTIL");
 
-  lister::FileBaseReport report(r.ReportPath(), r.spool.str());
+  lister::FileBaseReport report(r.ReportPath(), r.spool.str(), r.Env());
   const std::string text = r.Run(report);
 
   const std::string uber = "\xC3\x9C" "bersetzungen";  // U+00DC
@@ -148,10 +151,10 @@ TEST(FileBaseReport, ACleanBoardHasNoProblems) {
   r.dir.Write("DISK/THREE.ZIP", "333");
   r.WriteAreas(AreaRecord("Utilities", "C:\\UTIL\\FILES.BBS", "C:\\UTIL") +
                AreaRecord("Disk", "C:\\LISTS\\DISK.BBS", "C:\\DISK", 0));
-  common::SetAreaIncluded(r.run.includeSet, 1);
-  common::SetAreaIncluded(r.run.includeSet, 2);
+  common::SetAreaIncluded(r.run.settings.includeSet, 1);
+  common::SetAreaIncluded(r.run.settings.includeSet, 2);
 
-  lister::FileBaseReport report(r.ReportPath(), r.spool.str());
+  lister::FileBaseReport report(r.ReportPath(), r.spool.str(), r.Env());
   EXPECT_EQ(r.Run(report), kTitle +
                                "Areas checked: 2\n"
                                "Missing files: 0\n"
@@ -166,9 +169,9 @@ TEST(FileBaseReport, AReportThatCannotBeWrittenEndsTheRunNamingItAndLeavesNoFile
   ReportRun r;
   r.dir.Write("UTIL/FILES.BBS", "ONE.ZIP 1 03-01-95 One\r\n");
   r.WriteAreas(AreaRecord("Utilities", "C:\\UTIL\\FILES.BBS", "C:\\UTIL"));
-  common::SetAreaIncluded(r.run.includeSet, 1);
+  common::SetAreaIncluded(r.run.settings.includeSet, 1);
   const std::string path = (r.out / "no-such-folder" / "report.txt").string();
-  lister::FileBaseReport report(path, r.spool.str());
+  lister::FileBaseReport report(path, r.spool.str(), r.Env());
 
   auto ended = testing_support::ExpectRunEnd([&] { r.Run(report); });
   ASSERT_TRUE(ended.has_value());
@@ -201,9 +204,9 @@ TEST(FileBaseReport, AFullDiskWhileWritingKeepsTheOldReportAndLeavesNoTemporaryF
   ReportRun r;
   r.dir.Write("UTIL/FILES.BBS", "ONE.ZIP 1 03-01-95 One\r\nONE.ZIP 1 03-01-95 Again\r\n");
   r.WriteAreas(AreaRecord("Utilities", "C:\\UTIL\\FILES.BBS", "C:\\UTIL"));
-  common::SetAreaIncluded(r.run.includeSet, 1);
+  common::SetAreaIncluded(r.run.settings.includeSet, 1);
   r.out.Write("report.txt", "the old report\n");
-  lister::FileBaseReport report(r.ReportPath(), r.spool.str());
+  lister::FileBaseReport report(r.ReportPath(), r.spool.str(), r.Env());
   FullDiskForTheReport calls;
   dos::SystemCallsScope scope(calls);
 
@@ -223,7 +226,7 @@ TEST(FileBaseReport, AFolderThatCannotBeReadIsSaidSo) {
   r.dir.Write("LISTS/LOCKED.BBS", "KEPT.ZIP 1 03-01-95 Kept\r\n");
   r.dir.Write("LOCKED/KEPT.ZIP", "k");
   r.WriteAreas(AreaRecord("Locked", "C:\\LISTS\\LOCKED.BBS", "C:\\LOCKED"));
-  common::SetAreaIncluded(r.run.includeSet, 1);
+  common::SetAreaIncluded(r.run.settings.includeSet, 1);
   for (const auto& folder : {r.dir.path(), r.out.path(), r.spool.path()}) {
     std::filesystem::permissions(folder, std::filesystem::perms::all);
   }
@@ -234,7 +237,7 @@ TEST(FileBaseReport, AFolderThatCannotBeReadIsSaidSo) {
                                "\nArea 1: Locked (C:\\LOCKED\\)\n  access denied (DOS error 5)\n";
 
   const int outcome = testing_support::AsAnotherUser([&] {
-    lister::FileBaseReport report(r.ReportPath(), r.spool.str());
+    lister::FileBaseReport report(r.ReportPath(), r.spool.str(), r.Env());
     std::string text;
     try {
       text = r.Run(report);
@@ -256,13 +259,15 @@ TEST(FileBaseReport, AFolderThatCannotBeReadIsSaidSo) {
 TEST(FileBaseReport, AFullTmpdirIsNamedAsSuch) {
   ReportRun r;
   r.WriteAreas(AreaRecord("Utilities", "C:\\UTIL\\FILES.BBS", "C:\\UTIL"));
-  lister::FileBaseReport report(r.ReportPath(), r.spool.str());
-  report.OnRunStart(r.run);
+  lister::FileBaseReport report(r.ReportPath(), r.spool.str(), r.Env());
+  lister::BackgroundWorker worker;
+  worker.Add(report);
+  worker.OnRunStart(lister::FactsOf(r.run));
   lister::ObservedArea area;
   area.number = 1;
   area.name = "Utilities";
   area.fileDir = "C:\\UTIL\\";
-  report.OnAreaStart(area);
+  worker.OnAreaStart(area);
   const std::string name(200, 'M');
   const std::string description(200, 'd');
   lister::ObservedEntry entry;
@@ -272,7 +277,10 @@ TEST(FileBaseReport, AFullTmpdirIsNamedAsSuch) {
   testing_support::FileSizeLimit full(64 * 1024);
   ASSERT_TRUE(full.Active());
   auto ended = testing_support::ExpectRunEnd([&] {
-    for (int i = 0; i < 10'000; ++i) report.OnEntry(entry);
+    for (int i = 0; i < 10'000; ++i) worker.OnEntry(entry);
+    worker.OnAreaEnd({});
+    worker.OnRunEnd(lister::FactsOf(r.run));
+    worker.OnOutputsDone(lister::FactsOf(r.run));
   });
   full.Lift();
   ASSERT_TRUE(ended.has_value());
@@ -287,9 +295,11 @@ TEST(FileBaseReport, NoRoomForItsTemporaryFilesEndsTheRunAtItsStart) {
   ReportRun r;
   r.WriteAreas(AreaRecord("Utilities", "C:\\UTIL\\FILES.BBS", "C:\\UTIL"));
   const std::string spool = (r.out / "no-such-folder").string();
-  lister::FileBaseReport report(r.ReportPath(), spool);
+  lister::FileBaseReport report(r.ReportPath(), spool, r.Env());
 
-  auto ended = testing_support::ExpectRunEnd([&] { report.OnRunStart(r.run); });
+  lister::BackgroundWorker worker;
+  worker.Add(report);
+  auto ended = testing_support::ExpectRunEnd([&] { worker.OnRunStart(lister::FactsOf(r.run)); });
   ASSERT_TRUE(ended.has_value());
   EXPECT_NE(r.screen.transcript().find("Cannot create a temporary file for the report in TMPDIR \"" + spool + "\""),
             std::string::npos)

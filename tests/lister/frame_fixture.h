@@ -22,11 +22,11 @@ struct FrameRun : testing_support::ListerRun {
     common::SetNameText(field, Host(relative));
   }
   void OpenLists(bool withNewfiles) {
-    SetName(run.settings.AllfilesFileName, "ALLFILES.TXT");
-    if (run.allfiles.Create(paths, Host("ALLFILES.TXT")) != 0) throw std::runtime_error("allfiles");
+    SetName(run.settings.setup.AllfilesFileName, "ALLFILES.TXT");
+    if (run.lists.allfiles.Create(paths, Host("ALLFILES.TXT")) != 0) throw std::runtime_error("allfiles");
     if (!withNewfiles) return;
-    SetName(run.settings.NewfilesFileName, "NEWFILES.TXT");
-    if (run.newfiles.Create(paths, Host("NEWFILES.TXT")) != 0) throw std::runtime_error("newfiles");
+    SetName(run.settings.setup.NewfilesFileName, "NEWFILES.TXT");
+    if (run.lists.newfiles.Create(paths, Host("NEWFILES.TXT")) != 0) throw std::runtime_error("newfiles");
   }
 };
 

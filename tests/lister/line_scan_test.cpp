@@ -78,9 +78,7 @@ TEST(LineScan, CountersAndWhatTheyCount) {
     SCOPED_TRACE(testing::PrintToString(c));
     PaddedLine line(c.rest);
     lister::LineScan scan(line.text());
-    bool present = false;
-    std::string_view inside = scan.Counter(present);
-    EXPECT_EQ(present, !c.rest.empty() && c.rest[0] == '[');
+    std::string_view inside = scan.Counter();
     EXPECT_EQ(inside, c.inside);
     EXPECT_EQ(scan.Rest(), c.restAfter);
     EXPECT_EQ(lister::CounterValue(inside), c.counts);

@@ -29,14 +29,14 @@ std::string Banner(const std::string& name, const std::string& date) {
 std::string Box(const BoxFigures& f) { return ref::Joined(ref::StatisticsBox(f)); }
 
 void FillStats(lister::SystemStats& s) {
-  s.SystemName = "Example BBS";
-  s.SystemCalls = 12345;
-  s.UserCount = 150;
-  s.OnlineDays = 321;
-  s.TotalKbytes = 5000;  // 4 mbytes
-  s.TotalFiles = 77;
-  s.DownloadedKbytes = 3072;  // 3 mbytes
-  s.TotalDownloads = 9;
+  s.systemName = "Example BBS";
+  s.systemCalls = 12345;
+  s.userCount = 150;
+  s.onlineDays = 321;
+  s.totalKbytes = 5000;  // 4 mbytes
+  s.totalFiles = 77;
+  s.downloadedKbytes = 3072;  // 3 mbytes
+  s.totalDownloads = 9;
 }
 
 const BoxFigures kExampleBox{"Example BBS", "4", "77", "3", "9", "12345", "150"};
@@ -49,13 +49,13 @@ TEST(ListBanners, BothListsGetHeaderBannerBoxAndFooter) {
   f.dir.Write("AFOOT.TXT", "All foot\r\n");
   f.dir.Write("NHEAD.TXT", "New head\r\n");
   f.dir.Write("NFOOT.TXT", "New foot\r\n\r\n");
-  f.SetName(f.run.settings.AllfilesHeaderFileName, "AHEAD.TXT");
-  f.SetName(f.run.settings.AllfilesFooterFileName, "AFOOT.TXT");
-  f.SetName(f.run.settings.NewfilesHeaderFileName, "NHEAD.TXT");
-  f.SetName(f.run.settings.NewfilesFooterFileName, "NFOOT.TXT");
+  f.SetName(f.run.settings.setup.AllfilesHeaderFileName, "AHEAD.TXT");
+  f.SetName(f.run.settings.setup.AllfilesFooterFileName, "AFOOT.TXT");
+  f.SetName(f.run.settings.setup.NewfilesHeaderFileName, "NHEAD.TXT");
+  f.SetName(f.run.settings.setup.NewfilesFooterFileName, "NFOOT.TXT");
 
-  lister::WriteListHeads(f.run);
-  lister::WriteListTails(f.run);
+  lister::WriteListHeads(f.run.services, f.run.settings, f.run.lists, f.run.stats);
+  lister::WriteListTails(f.run.services, f.run.settings, f.run.lists, f.run.stats);
 
   const std::string banner = Banner("Example BBS", "5-3-1997");
   const std::string box = Box(kExampleBox);
@@ -75,12 +75,12 @@ TEST(ListBanners, WithoutNewfilesNameOnlyAllfilesIsFramedAndNewfilesNamesAreIgno
   f.OpenLists(false);
   FillStats(f.run.stats);
   // Named but absent: looking at either would end the run.
-  f.SetName(f.run.settings.NewfilesHeaderFileName, "NOHEAD.TXT");
-  f.SetName(f.run.settings.NewfilesFooterFileName, "NOFOOT.TXT");
+  f.SetName(f.run.settings.setup.NewfilesHeaderFileName, "NOHEAD.TXT");
+  f.SetName(f.run.settings.setup.NewfilesFooterFileName, "NOFOOT.TXT");
 
   auto ended = ExpectRunEnd([&] {
-    lister::WriteListHeads(f.run);
-    lister::WriteListTails(f.run);
+    lister::WriteListHeads(f.run.services, f.run.settings, f.run.lists, f.run.stats);
+    lister::WriteListTails(f.run.services, f.run.settings, f.run.lists, f.run.stats);
   });
   ASSERT_FALSE(ended.has_value()) << f.screen.transcript();
   EXPECT_EQ(f.Allfiles(), Banner("Example BBS", "5-3-1997") + Box(kExampleBox));
@@ -103,10 +103,10 @@ TEST_P(StatisticsFigures, AvailableLineShowsMegabytesAndFiles) {
   const FigureCase& c = GetParam();
   FrameRun f;
   f.OpenLists(false);
-  f.run.stats.SystemName = std::string_view(c.systemName);
-  f.run.stats.TotalKbytes = c.totalKbytes;
-  f.run.stats.TotalFiles = c.totalFiles;
-  lister::WriteStatisticsBox(f.run, f.run.allfiles, f.run.stats);
+  f.run.stats.systemName = std::string_view(c.systemName);
+  f.run.stats.totalKbytes = c.totalKbytes;
+  f.run.stats.totalFiles = c.totalFiles;
+  lister::WriteStatisticsBox(f.run.services, f.run.lists.allfiles, f.run.stats);
   const std::string list = f.Allfiles();
   const std::string head = kCrLf + Rule('\xDC', ' ') + Rule('\xDB', '\xDF');
   ASSERT_EQ(list.substr(0, head.size()), head);
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ListBanners, EmptySystemNameLeavesTheBannerTextStartingWithItsWords) {
   FrameRun f;
   f.OpenLists(false);
-  lister::WriteTopBanner(f.run, f.run.allfiles, f.run.stats);
+  lister::WriteTopBanner(f.run.services, f.run.lists.allfiles, f.run.stats);
   const std::string list = f.Allfiles();
   EXPECT_EQ(list, Banner("", "5-3-1997"));
   EXPECT_NE(list.find(Framed(" created this Allfiles on 5-3-1997")), std::string::npos);
@@ -139,9 +139,9 @@ TEST(ListBanners, MissingHeaderFileEndsTheRunBeforeAnythingIsWritten) {
   FrameRun f;
   f.OpenLists(true);
   FillStats(f.run.stats);
-  f.SetName(f.run.settings.AllfilesHeaderFileName, "MISSING.HDR");
+  f.SetName(f.run.settings.setup.AllfilesHeaderFileName, "MISSING.HDR");
 
-  auto ended = ExpectRunEnd([&] { lister::WriteListHeads(f.run); });
+  auto ended = ExpectRunEnd([&] { lister::WriteListHeads(f.run.services, f.run.settings, f.run.lists, f.run.stats); });
   ASSERT_TRUE(ended.has_value());
   EXPECT_EQ(ended->exitCode, 1);
   EXPECT_NE(f.screen.transcript().find("ERROR : Cannot open file for input: \"" + f.Host("MISSING.HDR") + "\""),
@@ -156,10 +156,10 @@ TEST(ListBanners, MissingFooterFileFailsAfterTheStatisticsBox) {
   f.OpenLists(true);
   FillStats(f.run.stats);
   f.dir.Write("AFOOT.TXT", "All foot\r\n");
-  f.SetName(f.run.settings.AllfilesFooterFileName, "AFOOT.TXT");
-  f.SetName(f.run.settings.NewfilesFooterFileName, "GONE.FTR");
+  f.SetName(f.run.settings.setup.AllfilesFooterFileName, "AFOOT.TXT");
+  f.SetName(f.run.settings.setup.NewfilesFooterFileName, "GONE.FTR");
 
-  auto ended = ExpectRunEnd([&] { lister::WriteListTails(f.run); });
+  auto ended = ExpectRunEnd([&] { lister::WriteListTails(f.run.services, f.run.settings, f.run.lists, f.run.stats); });
   ASSERT_TRUE(ended.has_value());
   EXPECT_EQ(ended->exitCode, 1);
   EXPECT_NE(f.screen.transcript().find("ERROR : Cannot open file for input: \"" + f.Host("GONE.FTR") + "\""),

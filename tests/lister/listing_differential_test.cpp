@@ -365,10 +365,10 @@ bool CompareOne(Dice& dice, std::uint32_t seed, int number, Reach& reach) {
   if (listing.find('\x1A') != std::string::npos) ++reach.ctrlZ;
 
   lister::AreaTotals totals;
-  totals.AreaName = ShortString(areaName);
-  totals.AreaNumber = areaNumber;
+  totals.areaName = ShortString(areaName);
+  totals.areaNumber = areaNumber;
   auto ended = testing_support::ExpectRunEnd([&] {
-    lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), fileDir, flag, totals);
+    lister::ProcessAreaListing(lister::WalkOf(t.run), t.Host("FILES.BBS"), fileDir, common::ListingFormatOf(flag), totals);
   });
   std::ostringstream where;
   where << "seed " << seed << ", listing " << number << " (flag " << int{flag}
@@ -388,10 +388,10 @@ bool CompareOne(Dice& dice, std::uint32_t seed, int number, Reach& reach) {
     ADD_FAILURE() << where.str() << ": totals " << field << " expected " << want << ", actual " << got;
     return false;
   };
-  same = counter("Bytes", expected.totals.bytes, totals.Bytes) && same;
-  same = counter("Files", expected.totals.files, totals.Files) && same;
-  same = counter("DownloadedBytes", expected.totals.downloadedBytes, totals.DownloadedBytes) && same;
-  same = counter("Downloads", expected.totals.downloads, totals.Downloads) && same;
+  same = counter("Bytes", expected.totals.bytes, totals.bytes) && same;
+  same = counter("Files", expected.totals.files, totals.files) && same;
+  same = counter("DownloadedBytes", expected.totals.downloadedBytes, totals.downloadedBytes) && same;
+  same = counter("Downloads", expected.totals.downloads, totals.downloads) && same;
 
   std::string expectedLog;
   if (!expected.logTexts.empty()) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_area_record.h"
 #include "common/setup_settings.h"
 #include "tests/support/lister_run.h"
 #include "tests/support/run_end_capture.h"
@@ -18,7 +19,7 @@ using testing_support::NoEnvironment;
 
 struct ListingRun : testing_support::ListerRun {
   ListingRun() : ListerRun({1996, 5, 23, 4, 12, 0, 0}, testing_support::RunFolder::kCurrent) {
-    if (run.allfiles.Create(paths, Host("ALLFILES.TXT")) != 0) throw std::runtime_error("allfiles");
+    if (run.lists.allfiles.Create(paths, Host("ALLFILES.TXT")) != 0) throw std::runtime_error("allfiles");
   }
 
   common::ShortString Host(std::string_view name) const {
@@ -27,9 +28,9 @@ struct ListingRun : testing_support::ListerRun {
 
   // Opens the Newfiles list with a window of the given days.
   void OpenNewfiles(std::int32_t days) {
-    common::SetNameText(run.settings.NewfilesFileName, "NEWFILES.TXT");
-    run.settings.DaysInNewfiles = days;
-    if (run.newfiles.Create(paths, Host("NEWFILES.TXT")) != 0) throw std::runtime_error("newfiles");
+    common::SetNameText(run.settings.setup.NewfilesFileName, "NEWFILES.TXT");
+    run.settings.setup.DaysInNewfiles = days;
+    if (run.lists.newfiles.Create(paths, Host("NEWFILES.TXT")) != 0) throw std::runtime_error("newfiles");
   }
 
   std::string Log() const { return Read("Lorvane.LOG"); }
@@ -46,5 +47,8 @@ inline std::string Lines(std::initializer_list<std::string_view> lines) {
 }
 
 inline const std::string kIndent(32, ' ');
+
+inline constexpr common::ListingFormat kInListing = common::ListingFormat::kSizeDateInListing;
+inline constexpr common::ListingFormat kFromDisk = common::ListingFormat::kSizeDateFromDisk;
 
 }  // namespace listing_test

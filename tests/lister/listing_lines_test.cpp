@@ -20,7 +20,9 @@ namespace {
 
 using common::ShortString;
 using listing_test::ExpectRunEnd;
+using listing_test::kFromDisk;
 using listing_test::kIndent;
+using listing_test::kInListing;
 using listing_test::Lines;
 using listing_test::ListingRun;
 
@@ -34,14 +36,14 @@ TEST(ProcessAreaListing, WorkedExampleOfSizeFormat1) {
   ListingRun t;
   t.dir.Write("FILES.BBS", "EXAMPLE.ZIP 202574 02-01-93 [12] Example archive of text files\r\n");
   lister::AreaTotals totals;
-  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), "\\", 1, totals);
+  lister::ProcessAreaListing(lister::WalkOf(t.run), t.Host("FILES.BBS"), "\\", kInListing, totals);
   EXPECT_EQ(t.Allfiles(),
             Lines({"EXAMPLE.ZIP    202574  02-01-93 [012] (2k4-14:33 / 14k4-02:02 / 19k2-01:30)",
                    kIndent + "Example archive of text files"}));
-  EXPECT_EQ(totals.Files, 1);
-  EXPECT_EQ(totals.Bytes, 202'574);
-  EXPECT_EQ(totals.Downloads, 12);
-  EXPECT_EQ(totals.DownloadedBytes, 12 * 202'574);
+  EXPECT_EQ(totals.files, 1);
+  EXPECT_EQ(totals.bytes, 202'574);
+  EXPECT_EQ(totals.downloads, 12);
+  EXPECT_EQ(totals.downloadedBytes, 12 * 202'574);
 }
 
 TEST(ProcessAreaListing, LineKindsOfOneListing) {
@@ -57,7 +59,7 @@ TEST(ProcessAreaListing, LineKindsOfOneListing) {
               "B.ZIP x 01-02-96 [7] two  blanks\n"  // a lone LF is part of the line
               "stays\r\n");
   lister::AreaTotals totals;
-  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), "\\", 1, totals);
+  lister::ProcessAreaListing(lister::WalkOf(t.run), t.Host("FILES.BBS"), "\\", kInListing, totals);
   EXPECT_EQ(t.Allfiles(),
             Lines({"",
                    "-------" + Blanks(8) + "------" + Blanks(3) + "[000] " + std::string(kNoTime),
@@ -68,10 +70,10 @@ TEST(ProcessAreaListing, LineKindsOfOneListing) {
                    "",
                    "B.ZIP" + Blanks(15) + "x  01-02-96 [007] " + std::string(kNoTime),
                    kIndent + "two  blanks\nstays"}));
-  EXPECT_EQ(totals.Files, 3);
-  EXPECT_EQ(totals.Bytes, 10);
-  EXPECT_EQ(totals.Downloads, 7);
-  EXPECT_EQ(totals.DownloadedBytes, 0);
+  EXPECT_EQ(totals.files, 3);
+  EXPECT_EQ(totals.bytes, 10);
+  EXPECT_EQ(totals.downloads, 7);
+  EXPECT_EQ(totals.downloadedBytes, 0);
 }
 
 TEST(ProcessAreaListing, EmptyLinesOnlyCountNothing) {
@@ -79,20 +81,20 @@ TEST(ProcessAreaListing, EmptyLinesOnlyCountNothing) {
   t.OpenNewfiles(7);
   t.dir.Write("FILES.BBS", "\r\n\r\n\r\n");
   lister::AreaTotals totals;
-  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), "\\", 1, totals);
+  lister::ProcessAreaListing(lister::WalkOf(t.run), t.Host("FILES.BBS"), "\\", kInListing, totals);
   EXPECT_EQ(t.Allfiles(), "\r\n\r\n\r\n");
   EXPECT_EQ(t.Newfiles(), "");
-  EXPECT_EQ(totals.Files, 0);
+  EXPECT_EQ(totals.files, 0);
 }
 
 TEST(ProcessAreaListing, EmptyListingPathListsNothingAndLogsNothing) {
   ListingRun t;
   t.OpenNewfiles(7);
   lister::AreaTotals totals;
-  lister::ProcessAreaListing(t.run, "", "\\", 0, totals);
+  lister::ProcessAreaListing(lister::WalkOf(t.run), "", "\\", kFromDisk, totals);
   EXPECT_EQ(t.Allfiles(), "");
   EXPECT_EQ(t.Newfiles(), "");
-  EXPECT_EQ(totals.Files, 0);
+  EXPECT_EQ(totals.files, 0);
   EXPECT_FALSE(std::filesystem::exists(t.dir / "Lorvane.LOG"));
 }
 
@@ -100,7 +102,7 @@ TEST(ProcessAreaListing, ListingThatCannotBeOpenedEndsTheRun) {
   ListingRun t;
   lister::AreaTotals totals;
   auto ended = ExpectRunEnd([&] {
-    lister::ProcessAreaListing(t.run, t.Host("NOSUCH.BBS"), "\\", 1, totals);
+    lister::ProcessAreaListing(lister::WalkOf(t.run), t.Host("NOSUCH.BBS"), "\\", kInListing, totals);
   });
   ASSERT_TRUE(ended.has_value());
   EXPECT_EQ(ended->exitCode, 2);
@@ -113,11 +115,11 @@ TEST(ProcessAreaListing, ListingPathGoesThroughTheDosPathRules) {
   t.dir.Write("pb/Area1/Files.Bbs", "X.ZIP 5 01-01-96 x\r\n");
   lister::AreaTotals totals;
   auto ended = ExpectRunEnd([&] {
-    lister::ProcessAreaListing(t.run, ShortString(t.dir.str() + "\\pb\\AREA1\\FILES.BBS"), "\\", 1,
+    lister::ProcessAreaListing(lister::WalkOf(t.run), ShortString(t.dir.str() + "\\pb\\AREA1\\FILES.BBS"), "\\", kInListing,
                                totals);
   });
   EXPECT_FALSE(ended.has_value()) << ended->report;
-  EXPECT_EQ(totals.Files, 1);
+  EXPECT_EQ(totals.files, 1);
 }
 
 TEST(ProcessAreaListing, MissingFileOnDisk) {
@@ -126,15 +128,15 @@ TEST(ProcessAreaListing, MissingFileOnDisk) {
   t.dir.Write("FILES.BBS", "GONE.ZIP [7] Lost archive\r\n");
   ShortString fileDir = ShortString(t.Host("files")) + "\\";
   lister::AreaTotals totals;
-  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), fileDir, 0, totals);
+  lister::ProcessAreaListing(lister::WalkOf(t.run), t.Host("FILES.BBS"), fileDir, kFromDisk, totals);
   EXPECT_EQ(t.Allfiles(), Lines({"GONE.ZIP      MISSING  ?\?-?\?-?\? [007] " + std::string(kNoTime),
                                  kIndent + "Lost archive"}));
   // Never new, however wide the window.
   EXPECT_EQ(t.Newfiles(), "");
-  EXPECT_EQ(totals.Files, 1);
-  EXPECT_EQ(totals.Bytes, 0);
-  EXPECT_EQ(totals.Downloads, 7);
-  EXPECT_EQ(totals.DownloadedBytes, 0);
+  EXPECT_EQ(totals.files, 1);
+  EXPECT_EQ(totals.bytes, 0);
+  EXPECT_EQ(totals.downloads, 7);
+  EXPECT_EQ(totals.downloadedBytes, 0);
   std::string log = t.Log();
   std::string expected = "> 12:00:00  Missing file found: " + fileDir.str() + "GONE.ZIP\r\n";
   ASSERT_GE(log.size(), expected.size()) << log;
@@ -158,10 +160,10 @@ TEST(ProcessAreaListing, NamesThatReachOutsideAndEntriesThatAreNoFilesAreMissing
   ShortString fileDir = ShortString(t.Host("files")) + "\\";
   lister::AreaTotals totals;
   auto started = std::chrono::steady_clock::now();
-  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), fileDir, 0, totals);
+  lister::ProcessAreaListing(lister::WalkOf(t.run), t.Host("FILES.BBS"), fileDir, kFromDisk, totals);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
-  EXPECT_EQ(totals.Files, static_cast<int>(names.size()));
-  EXPECT_EQ(totals.Bytes, 0);
+  EXPECT_EQ(totals.files, static_cast<int>(names.size()));
+  EXPECT_EQ(totals.bytes, 0);
   std::string all = t.Allfiles();
   EXPECT_EQ(all.find("4321"), std::string::npos);
   EXPECT_EQ(all.find("4322"), std::string::npos);
@@ -195,18 +197,18 @@ TEST(ProcessAreaListing, FileOnDiskGivesLengthAndDayFirstDate) {
   t.dir.Write("FILES.BBS", "here.zip Old one\r\n"
                            "TODAY.TXT [3] New one\r\n");
   lister::AreaTotals totals;
-  totals.AreaName = "Disk area";
-  totals.AreaNumber = 9;
-  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), ShortString(t.Host("files")) + "\\", 0,
+  totals.areaName = "Disk area";
+  totals.areaNumber = 9;
+  lister::ProcessAreaListing(lister::WalkOf(t.run), t.Host("FILES.BBS"), ShortString(t.Host("files")) + "\\", kFromDisk,
                              totals);
   std::string newEntry =
       "TODAY.TXT" + Blanks(7) + "14157  23-05-96 [003] (2k4-01:01 / 14k4-00:08 / 19k2-00:06)";
   EXPECT_EQ(t.Allfiles(),
             Lines({"here.zip" + Blanks(9) + "1234  05-03-96 [000] (2k4-00:05 / 14k4-00:00 / 19k2-00:00)",
                    kIndent + "Old one", newEntry, kIndent + "New one"}));
-  EXPECT_EQ(totals.Files, 2);
-  EXPECT_EQ(totals.Bytes, 1234 + 14157);
-  EXPECT_EQ(totals.DownloadedBytes, 3 * 14157);
+  EXPECT_EQ(totals.files, 2);
+  EXPECT_EQ(totals.bytes, 1234 + 14157);
+  EXPECT_EQ(totals.downloadedBytes, 3 * 14157);
   EXPECT_FALSE(std::filesystem::exists(t.dir / "Lorvane.LOG"));
 
   std::string header = reference_listing::Joined(reference_listing::AreaHeader("Disk area", 9));
@@ -224,13 +226,13 @@ TEST(ProcessAreaListing, SparseFileOfThreeGibibytesShowsItsWholeLength) {
   SetModifiedNoon(big, 2026, 12, 22);
   t.dir.Write("FILES.BBS", "BIG.ISO [2] Disc image\r\n");
   lister::AreaTotals totals;
-  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), ShortString(t.Host("files")) + "\\", 0,
+  lister::ProcessAreaListing(lister::WalkOf(t.run), t.Host("FILES.BBS"), ShortString(t.Host("files")) + "\\", kFromDisk,
                              totals);
   EXPECT_EQ(t.Allfiles(),
             Lines({"BIG.ISO" + Blanks(7) + "3221225472  22-12-26 [002] (2k4-99:99 / 14k4-99:99 / 19k2-99:99)",
                    kIndent + "Disc image"}));
-  EXPECT_EQ(totals.Bytes, 3'221'225'472LL);
-  EXPECT_EQ(totals.DownloadedBytes, 2 * 3'221'225'472LL);
+  EXPECT_EQ(totals.bytes, 3'221'225'472LL);
+  EXPECT_EQ(totals.downloadedBytes, 2 * 3'221'225'472LL);
 }
 
 // Ten files of which only the fourth is within the window; continuation lines follow it.
@@ -246,11 +248,11 @@ TEST(ProcessAreaListing, OneNewFileAmongTen) {
   }
   t.dir.Write("FILES.BBS", listing);
   lister::AreaTotals totals;
-  totals.AreaName = "Mixed area";
-  totals.AreaNumber = 12;
-  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), "\\", 1, totals);
-  EXPECT_EQ(totals.Files, 10);
-  EXPECT_EQ(totals.Bytes, 20'480);
+  totals.areaName = "Mixed area";
+  totals.areaNumber = 12;
+  lister::ProcessAreaListing(lister::WalkOf(t.run), t.Host("FILES.BBS"), "\\", kInListing, totals);
+  EXPECT_EQ(totals.files, 10);
+  EXPECT_EQ(totals.bytes, 20'480);
 
   // The boxes of the walk around that one entry, the footer counting it alone.
   namespace ref = reference_listing;
@@ -278,13 +280,13 @@ TEST(ProcessAreaListing, AreaWithoutNewFilesLeavesNoTraceInNewfiles) {
   t.dir.Write("OLD.BBS", "OLD.ZIP 1 01-01-90 old\r\n");
   t.dir.Write("NEW.BBS", "OLD2.ZIP 1 01-01-90 old\r\nNEW.ZIP 1 05-23-96 new\r\n");
   lister::AreaTotals first;
-  first.AreaName = "Old area";
-  lister::ProcessAreaListing(t.run, t.Host("OLD.BBS"), "\\", 1, first);
-  EXPECT_TRUE(t.run.newfiles.Flush() == 0);
+  first.areaName = "Old area";
+  lister::ProcessAreaListing(lister::WalkOf(t.run), t.Host("OLD.BBS"), "\\", kInListing, first);
+  EXPECT_TRUE(t.run.lists.newfiles.Flush() == 0);
   EXPECT_EQ(testing_support::TempDir::Read(t.dir / "NEWFILES.TXT"), "");
   lister::AreaTotals second;
-  second.AreaName = "New area";
-  lister::ProcessAreaListing(t.run, t.Host("NEW.BBS"), "\\", 1, second);
+  second.areaName = "New area";
+  lister::ProcessAreaListing(lister::WalkOf(t.run), t.Host("NEW.BBS"), "\\", kInListing, second);
   std::string newfiles = t.Newfiles();
   EXPECT_EQ(newfiles.find("Old area"), std::string::npos);
   std::size_t header = newfiles.find("New area");
@@ -319,14 +321,14 @@ TEST(ProcessAreaListing, ReadsTheClockAfreshForEveryEntry) {
   ListingRun t;
   MidnightClock clock;
   lister::RunState run(t.paths, clock, listing_test::NoEnvironment());
-  ASSERT_EQ(run.allfiles.Create(t.paths, t.Host("A2.TXT")), 0);
-  common::SetNameText(run.settings.NewfilesFileName, "N2.TXT");
-  run.settings.DaysInNewfiles = 1;
-  ASSERT_EQ(run.newfiles.Create(t.paths, t.Host("N2.TXT")), 0);
+  ASSERT_EQ(run.lists.allfiles.Create(t.paths, t.Host("A2.TXT")), 0);
+  common::SetNameText(run.settings.setup.NewfilesFileName, "N2.TXT");
+  run.settings.setup.DaysInNewfiles = 1;
+  ASSERT_EQ(run.lists.newfiles.Create(t.paths, t.Host("N2.TXT")), 0);
   t.dir.Write("FILES.BBS", "FIRST.ZIP 1 05-23-96 x\r\nSECOND.ZIP 1 05-23-96 y\r\n");
   lister::AreaTotals totals;
-  lister::ProcessAreaListing(run, t.Host("FILES.BBS"), "\\", 1, totals);
-  ASSERT_EQ(run.newfiles.Close(), 0);
+  lister::ProcessAreaListing(lister::WalkOf(run), t.Host("FILES.BBS"), "\\", kInListing, totals);
+  ASSERT_EQ(run.lists.newfiles.Close(), 0);
   std::string newfiles = testing_support::TempDir::Read(t.dir / "N2.TXT");
   EXPECT_NE(newfiles.find("FIRST.ZIP"), std::string::npos);
   EXPECT_EQ(newfiles.find("SECOND.ZIP"), std::string::npos);
@@ -346,11 +348,11 @@ TEST(ProcessAreaListing, SizesAndCountersOfEveryLength) {
               "G +5 01-01-96 [] d\r\n"
               "H $10 01-01-96 [7 d\r\n");
   lister::AreaTotals totals;
-  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), "\\", 1, totals);
-  EXPECT_EQ(totals.Files, 8);
-  EXPECT_EQ(totals.Bytes, 7 + 12 + 12'345'678 + 99'999'999 + 123'456'789 + 5 + 16);
-  EXPECT_EQ(totals.Downloads, 9 + 42 + 12'345'678);
-  EXPECT_EQ(totals.DownloadedBytes, 9 * 7 + 42 * 12 + 12'345'678LL * 12'345'678);
+  lister::ProcessAreaListing(lister::WalkOf(t.run), t.Host("FILES.BBS"), "\\", kInListing, totals);
+  EXPECT_EQ(totals.files, 8);
+  EXPECT_EQ(totals.bytes, 7 + 12 + 12'345'678 + 99'999'999 + 123'456'789 + 5 + 16);
+  EXPECT_EQ(totals.downloads, 9 + 42 + 12'345'678);
+  EXPECT_EQ(totals.downloadedBytes, 9 * 7 + 42 * 12 + 12'345'678LL * 12'345'678);
 }
 
 }  // namespace
@@ -451,14 +453,14 @@ TEST(ProcessAreaListing, EntryLinesAtTheEdgesOfTheirFields) {
     ListingRun t;
     t.dir.Write("FILES.BBS", c.listing);
     lister::AreaTotals totals;
-    lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), "\\", 1, totals);
+    lister::ProcessAreaListing(lister::WalkOf(t.run), t.Host("FILES.BBS"), "\\", kInListing, totals);
     std::string expected;
     for (const std::string& line : c.lines) expected += line + "\r\n";
     EXPECT_EQ(t.Allfiles(), expected);
-    EXPECT_EQ(totals.Files, c.files);
-    EXPECT_EQ(totals.Bytes, c.bytes);
-    EXPECT_EQ(totals.Downloads, c.downloads);
-    EXPECT_EQ(totals.DownloadedBytes, c.downloads * c.bytes);
+    EXPECT_EQ(totals.files, c.files);
+    EXPECT_EQ(totals.bytes, c.bytes);
+    EXPECT_EQ(totals.downloads, c.downloads);
+    EXPECT_EQ(totals.downloadedBytes, c.downloads * c.bytes);
   }
 }
 
@@ -470,9 +472,9 @@ TEST(ProcessAreaListing, CutEntryOfANewFileIsTheSameInBothLists) {
   const std::string name(230, 'N');
   t.dir.Write("FILES.BBS", name + " 1 05-23-96 [5] new  file\r\n");
   lister::AreaTotals totals;
-  totals.AreaName = "Long area";
-  totals.AreaNumber = 5;
-  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), "\\", 1, totals);
+  totals.areaName = "Long area";
+  totals.areaNumber = 5;
+  lister::ProcessAreaListing(lister::WalkOf(t.run), t.Host("FILES.BBS"), "\\", kInListing, totals);
   const std::string entry = name + Blanks(8) + "1  05-23-96 [005]\r\n" + kIndent + "new  file\r\n";
   EXPECT_EQ(t.Allfiles(), entry);
   namespace ref = reference_listing;
@@ -503,7 +505,7 @@ TEST(ProcessAreaListing, DiskEntriesAtTheWidthsOfTheirFields) {
   }
   t.dir.Write("FILES.BBS", "ZERO.TXT\r\nSEVEN.ZIP [3]\r\nLONGERNAME.ZIP [12 desc\r\n");
   lister::AreaTotals totals;
-  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), ShortString(t.Host("files")) + "\\", 0,
+  lister::ProcessAreaListing(lister::WalkOf(t.run), t.Host("FILES.BBS"), ShortString(t.Host("files")) + "\\", kFromDisk,
                              totals);
   EXPECT_EQ(t.Allfiles(),
             Lines({"ZERO.TXT" + Blanks(12) + "0  05-03-96 [000] " + std::string(kNoTime),
@@ -511,10 +513,10 @@ TEST(ProcessAreaListing, DiskEntriesAtTheWidthsOfTheirFields) {
                        Times("88:41", "12:28", "09:08"),
                    "LONGERNAME.ZIP  10000000  31-12-99 [000] " + Times("99:99", "99:99", "74:04"),
                    kIndent + "desc"}));
-  EXPECT_EQ(totals.Files, 3);
-  EXPECT_EQ(totals.Bytes, 1'234'567 + 10'000'000);
-  EXPECT_EQ(totals.Downloads, 3);
-  EXPECT_EQ(totals.DownloadedBytes, 3 * 1'234'567);
+  EXPECT_EQ(totals.files, 3);
+  EXPECT_EQ(totals.bytes, 1'234'567 + 10'000'000);
+  EXPECT_EQ(totals.downloads, 3);
+  EXPECT_EQ(totals.downloadedBytes, 3 * 1'234'567);
 }
 
 }  // namespace

@@ -45,13 +45,13 @@ TEST(ProBoardData, ReadsTheFiguresOfTimelogConfigAndUsers) {
   w.dir.Write("PB/TIMELOG.PRO", TimeLog(-2, 0x01020304));
   w.dir.Write("PB/CONFIG.PRO", Config("c:\\pb\\users", "The Lorvane BBS"));
   w.dir.Write("PB/USERS/USERSPB.BBS", std::string(711 * 2, '\0'));
-  lister::ReadProBoardData(w.run);
-  EXPECT_EQ(w.run.stats.ProBoardDir, "C:\\PB\\");
-  EXPECT_EQ(w.run.stats.OnlineDays, -2);
-  EXPECT_EQ(w.run.stats.SystemCalls, 0x01020304);
-  EXPECT_EQ(w.run.stats.SystemName, "The Lorvane BBS");
-  EXPECT_EQ(w.run.stats.UserCount, 2);
-  EXPECT_EQ(w.run.stats.TotalKbytes, 0);
+  lister::ReadProBoardData(w.run.services, w.run.stats);
+  EXPECT_EQ(w.run.stats.proBoardDir, "C:\\PB\\");
+  EXPECT_EQ(w.run.stats.onlineDays, -2);
+  EXPECT_EQ(w.run.stats.systemCalls, 0x01020304);
+  EXPECT_EQ(w.run.stats.systemName, "The Lorvane BBS");
+  EXPECT_EQ(w.run.stats.userCount, 2);
+  EXPECT_EQ(w.run.stats.totalKbytes, 0);
 }
 
 struct DirCase {
@@ -66,9 +66,9 @@ TEST_P(ProBoardDir, IsUpperCaseWithOneTrailingBackslash) {
   WalkRun w;
   WriteProBoard(w);
   w.env["PROBOARD"] = GetParam().proboard;
-  lister::ReadProBoardData(w.run);
-  EXPECT_EQ(w.run.stats.ProBoardDir, GetParam().expected);
-  EXPECT_EQ(w.run.stats.UserCount, 3);
+  lister::ReadProBoardData(w.run.services, w.run.stats);
+  EXPECT_EQ(w.run.stats.proBoardDir, GetParam().expected);
+  EXPECT_EQ(w.run.stats.userCount, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ProBoardDir,
@@ -87,8 +87,8 @@ TEST_P(UserCount, CountsWholeRecordsOnly) {
   WalkRun w;
   w.env["PROBOARD"] = "C:\\PB";
   WriteProBoard(w, GetParam().bytes);
-  lister::ReadProBoardData(w.run);
-  EXPECT_EQ(w.run.stats.UserCount, GetParam().users);
+  lister::ReadProBoardData(w.run.services, w.run.stats);
+  EXPECT_EQ(w.run.stats.userCount, GetParam().users);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, UserCount,
@@ -103,8 +103,8 @@ TEST(ProBoardData, RelativeUserDirectoryIsRelativeToTheCurrentDirectory) {
   w.dir.Write("PB/CONFIG.PRO", Config("USERS", "BBS"));
   // The current directory is the folder that holds PB, so C:\PB\USERS is not USERS.
   w.dir.Write("USERS/USERSPB.BBS", std::string(711 * 4, '\0'));
-  lister::ReadProBoardData(w.run);
-  EXPECT_EQ(w.run.stats.UserCount, 4);
+  lister::ReadProBoardData(w.run.services, w.run.stats);
+  EXPECT_EQ(w.run.stats.userCount, 4);
 }
 
 TEST(ProBoardData, EmptyUserDirectoryOpensUsersAtTheRoot) {
@@ -116,7 +116,7 @@ TEST(ProBoardData, EmptyUserDirectoryOpensUsersAtTheRoot) {
   w.dir.Write("PB/USERSPB.BBS", std::string(711, '\0'));
   w.dir.Write("USERSPB.BBS", std::string(711, '\0'));
   // "\USERSPB.BBS" is the root's, not ProBoard's nor the current directory's: not found.
-  auto ended = walk_test::ExpectRunEnd([&] { lister::ReadProBoardData(w.run); });
+  auto ended = walk_test::ExpectRunEnd([&] { lister::ReadProBoardData(w.run.services, w.run.stats); });
   ASSERT_TRUE(ended.has_value());
   EXPECT_EQ(ended->exitCode, 2);
   EXPECT_EQ(ended->report.rfind("Runtime error 002 at ", 0), 0u) << ended->report;
@@ -135,8 +135,8 @@ TEST_P(SystemName, IsTheFieldUpToItsFirstNul) {
   w.env["PROBOARD"] = "C:\\PB";
   WriteProBoard(w);
   w.dir.Write("PB/CONFIG.PRO", Config("C:\\PB\\USERS", GetParam().field));
-  lister::ReadProBoardData(w.run);
-  EXPECT_EQ(w.run.stats.SystemName, GetParam().expected);
+  lister::ReadProBoardData(w.run.services, w.run.stats);
+  EXPECT_EQ(w.run.stats.systemName, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,7 +151,7 @@ TEST(ProBoardData, MissingOrEmptyVariableIsAFatalError) {
     WalkRun w;
     WriteProBoard(w);
     if (value != nullptr) w.env["PROBOARD"] = value;
-    auto ended = walk_test::ExpectRunEnd([&] { lister::ReadProBoardData(w.run); });
+    auto ended = walk_test::ExpectRunEnd([&] { lister::ReadProBoardData(w.run.services, w.run.stats); });
     ASSERT_TRUE(ended.has_value());
     EXPECT_EQ(ended->exitCode, 1);
     EXPECT_EQ(ended->report, "");
@@ -185,7 +185,7 @@ TEST_P(ProBoardFailure, EndsWithTheRuntimeError) {
   } else {
     w.dir.Write(c.file, c.bytes);
   }
-  auto ended = walk_test::ExpectRunEnd([&] { lister::ReadProBoardData(w.run); });
+  auto ended = walk_test::ExpectRunEnd([&] { lister::ReadProBoardData(w.run.services, w.run.stats); });
   ASSERT_TRUE(ended.has_value());
   EXPECT_EQ(ended->exitCode, c.exitCode);
   char prefix[32];

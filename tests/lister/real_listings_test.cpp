@@ -16,7 +16,9 @@
 
 namespace {
 
+using listing_test::kFromDisk;
 using listing_test::kIndent;
+using listing_test::kInListing;
 using listing_test::Lines;
 using listing_test::ListingRun;
 
@@ -133,10 +135,10 @@ void CheckBothFormats(const common::ShortString& listingPath, const std::string&
     ListingRun t;
     t.OpenNewfiles(30'000);
     lister::AreaTotals totals;
-    lister::ProcessAreaListing(t.run, listingPath, t.Host("nodisk") + "\\", format, totals);
+    lister::ProcessAreaListing(lister::WalkOf(t.run), listingPath, t.Host("nodisk") + "\\", common::ListingFormatOf(format), totals);
     Expected e = WorkOut(lines, format == 1);
-    EXPECT_EQ(totals.Files, e.entries);
-    EXPECT_EQ(totals.Bytes, format == 1 ? e.bytes : 0);
+    EXPECT_EQ(totals.files, e.entries);
+    EXPECT_EQ(totals.bytes, format == 1 ? e.bytes : 0);
     std::string allfiles = t.Allfiles();
     EXPECT_EQ(CountOf(allfiles, "\r\n"), e.outputLines);
     if (format == 0 && e.entries > 0) {
@@ -196,7 +198,7 @@ TEST(HostileListings, NulBytesLongLinesCtrlZAndControlBytes) {
                         "CUT.ZIP 7 01\x1a-01-96 after the end\r\nNEVER.ZIP 1 01-01-96\r\n";
   t.dir.Write("FILES.BBS", listing);
   lister::AreaTotals totals;
-  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), "\\", 1, totals);
+  lister::ProcessAreaListing(lister::WalkOf(t.run), t.Host("FILES.BBS"), "\\", kInListing, totals);
   // The long line keeps its first 255 bytes; its one word stands alone, cut at 255.
   std::string longWord(255 - 22, 'd');
   EXPECT_EQ(t.Allfiles(),
@@ -208,9 +210,9 @@ TEST(HostileListings, NulBytesLongLinesCtrlZAndControlBytes) {
                    escName + std::string(8, ' ') + "5  01-01-96 [002] (2k4-00:00 / 14k4-00:00 / 19k2-00:00)",
                    kIndent + "esc",
                    "CUT.ZIP" + std::string(13, ' ') + "7  01 [000] (2k4-00:00 / 14k4-00:00 / 19k2-00:00)"}));
-  EXPECT_EQ(totals.Files, 4);
-  EXPECT_EQ(totals.Bytes, 10 + 100 + 5 + 7);
-  EXPECT_EQ(totals.Downloads, 2);
+  EXPECT_EQ(totals.files, 4);
+  EXPECT_EQ(totals.bytes, 10 + 100 + 5 + 7);
+  EXPECT_EQ(totals.downloads, 2);
 }
 
 TEST(HostileListings, ControlBytesInMissingNamesReachTheLog) {
@@ -219,7 +221,7 @@ TEST(HostileListings, ControlBytesInMissingNamesReachTheLog) {
   t.dir.Write("FILES.BBS", name + " x\r\n");
   lister::AreaTotals totals;
   std::string fileDir = (t.Host("nodisk") + "\\").str();
-  lister::ProcessAreaListing(t.run, t.Host("FILES.BBS"), common::ShortString(fileDir), 0, totals);
+  lister::ProcessAreaListing(lister::WalkOf(t.run), t.Host("FILES.BBS"), common::ShortString(fileDir), kFromDisk, totals);
   EXPECT_EQ(t.Allfiles(), Lines({name + "     " + "  MISSING  ?\?-?\?-?\? [000] " +
                                      "(2k4-00:00 / 14k4-00:00 / 19k2-00:00)",
                                  kIndent + "x"}));

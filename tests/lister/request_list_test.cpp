@@ -17,15 +17,15 @@ const std::string kCreating = "\n" + std::string(21, ' ') + "Creating FrontDoor 
 
 TEST(RequestList, ListsTheDirectoryOfEveryNamedAreaIncludedOrNot) {
   WalkRun w;
-  common::SetNameText(w.run.settings.FreqlistFileName, "FREQ.LST");
+  common::SetNameText(w.run.settings.setup.FreqlistFileName, "FREQ.LST");
   w.WriteAreas(AreaRecord("Utilities", "U.LST", "C:\\FILES\\UTIL") +
                AreaRecord("", "X.LST", "C:\\NAMELESS") +
                AreaRecord("Utilities again", "U.LST", "C:\\FILES\\UTIL\\") +
                AreaRecord("No directory", "N.LST", "") +
                AreaRecord("Games", "G.LST", "D:\\games", 0));
   // Only one area is included in the lists; the request list does not care.
-  common::SetAreaIncluded(w.run.includeSet, 5);
-  lister::WriteRequestList(w.run);
+  common::SetAreaIncluded(w.run.settings.includeSet, 5);
+  lister::WriteRequestList(w.run.services, w.run.settings, w.run.stats);
   EXPECT_EQ(w.Read("FREQ.LST"),
             "C:\\FILES\\UTIL\\\r\nC:\\FILES\\UTIL\\\r\n\\\r\nD:\\games\\\r\n");
   EXPECT_EQ(w.screen.transcript(), kCreating);
@@ -36,10 +36,10 @@ TEST(RequestList, ListsTheDirectoryOfEveryNamedAreaIncludedOrNot) {
 
 TEST(RequestList, ReplacesAnOldListAndEmptyAreaFileGivesAnEmptyOne) {
   WalkRun w;
-  common::SetNameText(w.run.settings.FreqlistFileName, "freq.lst");
+  common::SetNameText(w.run.settings.setup.FreqlistFileName, "freq.lst");
   w.dir.Write("FREQ.LST", "old contents\r\n");
   w.WriteAreas("");
-  lister::WriteRequestList(w.run);
+  lister::WriteRequestList(w.run.services, w.run.settings, w.run.stats);
   EXPECT_EQ(w.Read("FREQ.LST"), "");
   EXPECT_FALSE(std::filesystem::exists(w.dir / "freq.lst"));
   EXPECT_EQ(w.screen.transcript(), kCreating);
@@ -48,7 +48,7 @@ TEST(RequestList, ReplacesAnOldListAndEmptyAreaFileGivesAnEmptyOne) {
 TEST(RequestList, NoNameWritesNothingAndShowsNothing) {
   WalkRun w;
   w.WriteAreas(AreaRecord("Utilities", "U.LST", "C:\\FILES\\UTIL"));
-  lister::WriteRequestList(w.run);
+  lister::WriteRequestList(w.run.services, w.run.settings, w.run.stats);
   EXPECT_EQ(w.screen.transcript(), "");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(w.dir.path()),
                           std::filesystem::directory_iterator()),
@@ -57,9 +57,9 @@ TEST(RequestList, NoNameWritesNothingAndShowsNothing) {
 
 TEST(RequestList, ListThatCannotBeCreatedIsAFatalError) {
   WalkRun w;
-  common::SetNameText(w.run.settings.FreqlistFileName, "NODIR\\FREQ.LST");
+  common::SetNameText(w.run.settings.setup.FreqlistFileName, "NODIR\\FREQ.LST");
   w.WriteAreas(AreaRecord("Utilities", "U.LST", "C:\\FILES\\UTIL"));
-  auto ended = walk_test::ExpectRunEnd([&] { lister::WriteRequestList(w.run); });
+  auto ended = walk_test::ExpectRunEnd([&] { lister::WriteRequestList(w.run.services, w.run.settings, w.run.stats); });
   ASSERT_TRUE(ended.has_value());
   EXPECT_EQ(ended->exitCode, 1);
   EXPECT_EQ(ended->report, "");
@@ -84,13 +84,13 @@ TEST(RequestList, PartialRecordOrMissingAreaFileIsARuntimeError) {
                         Case{"no FILECFG.PRO", false, 2, "Runtime error 002 at "}}) {
     SCOPED_TRACE(c.what);
     WalkRun w;
-    common::SetNameText(w.run.settings.FreqlistFileName, "FREQ.LST");
+    common::SetNameText(w.run.settings.setup.FreqlistFileName, "FREQ.LST");
     w.dir.Write("PB/CONFIG.PRO", "");
     if (c.writeAreas) {
       w.WriteAreas(AreaRecord("Utilities", "U.LST", "C:\\UTIL") +
                    AreaRecord("Cut", "", "C:\\CUT").substr(0, 265));
     }
-    auto ended = walk_test::ExpectRunEnd([&] { lister::WriteRequestList(w.run); });
+    auto ended = walk_test::ExpectRunEnd([&] { lister::WriteRequestList(w.run.services, w.run.settings, w.run.stats); });
     ASSERT_TRUE(ended.has_value());
     EXPECT_EQ(ended->exitCode, c.exitCode);
     EXPECT_EQ(ended->report.rfind(c.prefix, 0), 0u) << ended->report;

@@ -34,10 +34,10 @@ TEST_P(LogLineFormat, WritesEmptyLineHeaderAndTimestampedLine) {
   const LogCase& c = GetParam();
   WalkRun w;
   w.clock.now = c.when;
-  lister::LogLine(w.run, "File not found: C:\\FILES\\A.ZIP");
+  lister::LogLine(w.run.services, w.run.log, "File not found: C:\\FILES\\A.ZIP");
   EXPECT_EQ(w.Read("Lorvane.LOG"), "\r\n" + c.header + "\r\n" + c.prefix +
                                        "File not found: C:\\FILES\\A.ZIP\r\n");
-  EXPECT_TRUE(w.run.logHeaderWritten);
+  EXPECT_TRUE(w.run.log.headerWritten);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,14 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RunLog, OneHeaderPerRunAndEachRunAppendsItsOwn) {
   WalkRun w;
   const std::string header1 = "----------  Mon 6 Mar 95, " + kProgram + "\r\n";
-  lister::LogLine(w.run, "first");
+  lister::LogLine(w.run.services, w.run.log, "first");
   w.clock.now.second = 8;
-  lister::LogLine(w.run, "second");
+  lister::LogLine(w.run.services, w.run.log, "second");
 
   // The next run: same folder, a new run state, a later day.
-  lister::RunState next(w.paths, w.clock, w.run.env);
+  lister::RunState next(w.paths, w.clock, w.run.services.env);
   w.clock.now = At(1995, 3, 7, 2, 10, 0, 0);
-  lister::LogLine(next, "third");
+  lister::LogLine(next.services, next.log, "third");
 
   EXPECT_EQ(w.Read("Lorvane.LOG"), "\r\n" + header1 + ">  9:05:07  first\r\n" +
                                        ">  9:05:08  second\r\n" + "\r\n" +
@@ -74,7 +74,7 @@ TEST(RunLog, AppendingCutsAtCtrlZInTheLast128BytesOnly) {
   // An early Ctrl-Z stays; the one within the last 128 bytes goes with all that follows it.
   const std::string kept = "old\x1A" + std::string(200, 'x') + "\r\n";
   w.dir.Write("Lorvane.LOG", kept + "\x1A" + std::string(100, 'y'));
-  lister::LogLine(w.run, "gone");
+  lister::LogLine(w.run.services, w.run.log, "gone");
   EXPECT_EQ(w.Read("Lorvane.LOG"), kept + "\r\n----------  Mon 6 Mar 95, " + kProgram +
                                        "\r\n>  9:05:07  gone\r\n");
 }
@@ -82,7 +82,7 @@ TEST(RunLog, AppendingCutsAtCtrlZInTheLast128BytesOnly) {
 TEST(RunLog, ExistingLogIsFoundWhateverTheCaseOfItsName) {
   WalkRun w;
   w.dir.Write("LORVANE.LOG", "earlier\r\n");
-  lister::LogLine(w.run, "again");
+  lister::LogLine(w.run.services, w.run.log, "again");
   EXPECT_FALSE(std::filesystem::exists(w.dir / "Lorvane.LOG"));
   EXPECT_EQ(w.Read("LORVANE.LOG"),
             "earlier\r\n\r\n----------  Mon 6 Mar 95, " + kProgram + "\r\n>  9:05:07  again\r\n");
@@ -91,7 +91,7 @@ TEST(RunLog, ExistingLogIsFoundWhateverTheCaseOfItsName) {
 TEST(RunLog, LogThatCannotBeWrittenEndsWithRuntimeError) {
   WalkRun w;
   std::filesystem::create_directory(w.dir / "Lorvane.LOG");
-  auto ended = walk_test::ExpectRunEnd([&] { lister::LogLine(w.run, "x"); });
+  auto ended = walk_test::ExpectRunEnd([&] { lister::LogLine(w.run.services, w.run.log, "x"); });
   ASSERT_TRUE(ended.has_value());
   EXPECT_NE(ended->exitCode, 0);
   EXPECT_EQ(ended->report.rfind("Runtime error ", 0), 0u) << ended->report;

@@ -20,24 +20,23 @@ struct RecordingObserver : lister::RunObserver {
   void OnAreaStart(const lister::ObservedArea& a) override {
     calls.push_back("area " + std::to_string(a.number) + " " + std::string(a.name) + " " +
                     std::string(a.listingPath) + " " + std::string(a.fileDir) +
-                    (a.sizeDateInListing ? " listing" : " disk"));
+                    (a.format == common::ListingFormat::kSizeDateInListing ? " listing" : " disk"));
   }
   void OnEntry(const lister::ObservedEntry& e) override {
-    std::string date = e.date.valid ? std::to_string(e.date.year) + "/" +
-                                          std::to_string(e.date.month) + "/" +
-                                          std::to_string(e.date.day)
-                                    : "none";
+    const lister::CalendarDate d = lister::CalendarDateOf(e);
+    std::string date =
+        d.valid ? std::to_string(d.year) + "/" + std::to_string(d.month) + "/" + std::to_string(d.day) : "none";
     calls.push_back("entry " + std::string(e.name) + " " + std::to_string(e.size) +
                     (e.missing ? " missing " : " ") + std::string(e.dateText) + " " + date + " " +
                     std::to_string(e.downloads) + " [" + std::string(e.description) + "]" +
                     (e.isNew ? " new" : "") + " line " + std::to_string(e.lineNumber));
   }
-  void OnContinuation(std::string_view text, std::uint32_t line) override {
-    calls.push_back("more [" + std::string(text) + "] line " + std::to_string(line));
+  void OnContinuation(const lister::ObservedContinuation& c) override {
+    calls.push_back("more [" + std::string(c.text) + "] line " + std::to_string(c.lineNumber));
   }
   void OnAreaEnd(const lister::AreaTotals& t) override {
-    calls.push_back("end " + std::to_string(t.AreaNumber) + " " + std::to_string(t.Files) + " " +
-                    std::to_string(t.Bytes) + " " + std::to_string(t.Downloads));
+    calls.push_back("end " + std::to_string(t.areaNumber) + " " + std::to_string(t.files) + " " +
+                    std::to_string(t.bytes) + " " + std::to_string(t.downloads));
   }
   std::vector<std::string> calls;
 };
@@ -45,9 +44,9 @@ struct RecordingObserver : lister::RunObserver {
 TEST(RunObserver, SeesEveryIncludedAreaAndEntryAsTheListsTakeThem) {
   WalkRun w;  // the clock stands at 6 March 1995
   w.OpenAllfiles();
-  if (w.run.newfiles.Create(w.paths, "NEWFILES.TXT") != 0) FAIL();
-  common::SetNameText(w.run.settings.NewfilesFileName, "NEWFILES.TXT");
-  w.run.settings.DaysInNewfiles = 10;
+  if (w.run.lists.newfiles.Create(w.paths, "NEWFILES.TXT") != 0) FAIL();
+  common::SetNameText(w.run.settings.setup.NewfilesFileName, "NEWFILES.TXT");
+  w.run.settings.setup.DaysInNewfiles = 10;
   w.dir.Write("A1.LST",
               "ONE.ZIP 600 03-01-95 [7] First  file\r\n"
               "\r\n"
@@ -59,12 +58,12 @@ TEST(RunObserver, SeesEveryIncludedAreaAndEntryAsTheListsTakeThem) {
   testing_support::SetModifiedNoon(w.dir / "FILES/DISK.ZIP", 1994, 12, 31);
   w.WriteAreas(AreaRecord("One", "A1.LST", "C:\\ONE") + AreaRecord("Skipped", "A2.LST", "C:\\") +
                AreaRecord("Three", "A3.LST", "C:\\FILES", 0));
-  common::SetAreaIncluded(w.run.includeSet, 1);
-  common::SetAreaIncluded(w.run.includeSet, 3);
+  common::SetAreaIncluded(w.run.settings.includeSet, 1);
+  common::SetAreaIncluded(w.run.settings.includeSet, 3);
   RecordingObserver seen;
   w.run.observer = &seen;
 
-  lister::WalkAreas(w.run);
+  lister::WalkAreas(lister::WalkOf(w.run), w.run.stats);
 
   const std::string indent(32, ' ');
   const std::vector<std::string> expected = {

@@ -28,14 +28,14 @@ inline constexpr std::string_view kErrorMark = "\xE2\x96\xA0 ERROR : ";
 struct WalkRun : testing_support::ListerRun {
   WalkRun() : ListerRun({1995, 3, 6, 1, 9, 5, 7}, testing_support::RunFolder::kCurrent) {
     env["LORVANE_DRIVE_C"] = dir.str();
-    run.stats.ProBoardDir = "C:\\PB\\";
+    run.stats.proBoardDir = "C:\\PB\\";
   }
 
   // Writes FILECFG.PRO into C:\PB.
   void WriteAreas(std::string_view records) const { dir.Write("PB/FILECFG.PRO", records); }
 
   void OpenAllfiles() {
-    if (run.allfiles.Create(paths, "ALLFILES.TXT") != 0) throw std::runtime_error("allfiles");
+    if (run.lists.allfiles.Create(paths, "ALLFILES.TXT") != 0) throw std::runtime_error("allfiles");
   }
 };
 

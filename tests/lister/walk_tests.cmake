@@ -6,6 +6,7 @@ add_executable(lister_walk_tests
   ${CMAKE_CURRENT_LIST_DIR}/area_walk_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/request_list_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_observer_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/background_worker_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_base_report_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/duplicate_check_test.cpp
 )

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "lister/lists/run_state.h"
+#include "lister/run/run_state.h"
 #include "platform/dos/path_resolver.h"
 #include "tests/support/current_directory.h"
 #include "tests/support/fixed_clock.h"
@@ -40,13 +40,18 @@ struct ListerRun {
     return it->second;
   }
 
+  // The same look-up as a function of its own, for what resolves paths beside the run.
+  dos::EnvLookup Env() const {
+    return [this](std::string_view name) { return Lookup(name); };
+  }
+
   // Closes a list (when open) and gives its bytes.
   std::string Allfiles() {
-    if (run.allfiles.IsOpen() && run.allfiles.Close() != 0) throw std::runtime_error("allfiles");
+    if (run.lists.allfiles.IsOpen() && run.lists.allfiles.Close() != 0) throw std::runtime_error("allfiles");
     return Read("ALLFILES.TXT");
   }
   std::string Newfiles() {
-    if (run.newfiles.IsOpen() && run.newfiles.Close() != 0) throw std::runtime_error("newfiles");
+    if (run.lists.newfiles.IsOpen() && run.lists.newfiles.Close() != 0) throw std::runtime_error("newfiles");
     return Read("NEWFILES.TXT");
   }
   std::string Read(std::string_view relative) const { return TempDir::Read(dir / relative); }

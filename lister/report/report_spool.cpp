@@ -1,4 +1,4 @@
-#include "lister/report/temp_spool.h"
+#include "lister/report/report_spool.h"
 
 #include <fcntl.h>
 #include <unistd.h>

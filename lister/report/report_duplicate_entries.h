@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lister/report/duplicate_names.h"
-#include "lister/report/temp_spool.h"
+#include "lister/report/report_duplicate_names.h"
+#include "lister/report/report_spool.h"
 
 namespace lister {
 

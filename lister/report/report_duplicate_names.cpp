@@ -1,4 +1,4 @@
-#include "lister/report/duplicate_names.h"
+#include "lister/report/report_duplicate_names.h"
 
 #include <cstring>
 

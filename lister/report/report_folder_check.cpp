@@ -1,4 +1,4 @@
-#include "lister/report/area_folder_check.h"
+#include "lister/report/report_folder_check.h"
 
 #include <algorithm>
 

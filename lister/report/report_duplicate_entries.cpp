@@ -1,4 +1,4 @@
-#include "lister/report/duplicate_entries.h"
+#include "lister/report/report_duplicate_entries.h"
 
 #include <algorithm>
 #include <array>
