@@ -171,6 +171,11 @@ std::int64_t ParseInt64OrZero(std::string_view text) {
   return ParseSigned(text, value) ? value : 0;
 }
 
+bool IsInt64Text(std::string_view text) {
+  std::int64_t value = 0;
+  return ParseSigned(text, value);
+}
+
 ShortString AddBackslash(const ShortString& text) {
   if (!text.empty() && text.back() == '\\') return text;
   return text + '\\';

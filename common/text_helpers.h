@@ -26,6 +26,8 @@ ShortString FormatInt(std::int64_t value);  // decimal, '-' for negatives, no le
 std::int32_t ParseIntOrZero(std::string_view text);
 // ParseIntOrZero's grammar with a signed 64-bit range (up to 16 hex digits after '$').
 std::int64_t ParseInt64OrZero(std::string_view text);
+// Whether ParseInt64OrZero reads text as a number, rather than giving 0 for what is none.
+bool IsInt64Text(std::string_view text);
 // The text of a fixed field of a binary record: its bytes up to the first NUL, all of them
 // when there is none.
 template <std::size_t kSize>

@@ -6,9 +6,9 @@
 #   test     all of it, and what the whole test suite needs
 set -euo pipefail
 
-build=(cmake ninja-build g++ dpkg-dev libgtest-dev libncurses-dev nlohmann-json3-dev)
+build=(cmake ninja-build g++ dpkg-dev libgtest-dev libncurses-dev nlohmann-json3-dev libarchive-dev)
 package=(file lintian faketime)
-testing=(clang libclang-rt-14-dev tmux time chromium tidy mandoc groff-base)
+testing=(clang libclang-rt-14-dev tmux time chromium tidy mandoc groff-base python3-jsonschema unzip)
 
 case "${1:-build}" in
   build) want=("${build[@]}") ;;

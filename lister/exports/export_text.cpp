@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 #include "common/text_helpers.h"
@@ -116,6 +117,47 @@ void WriteJsonText(dos::OutputFile& out, std::string_view cp437) {
   WriteThrough<'"', '\\'>(out, cp437, JsonTable());
 }
 
+void WriteJsonHostText(dos::OutputFile& out, std::string_view bytes) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  auto continuation = [&](std::size_t i) { return i < bytes.size() && (byte(i) & 0xC0) == 0x80; };
+  for (std::size_t i = 0; i < bytes.size();) {
+    const unsigned char c = byte(i);
+    if (c < 0x80) {
+      if (c == '"' || c == '\\') {
+        out.Put('\\');
+        out.Put(static_cast<char>(c));
+      } else if (c < 0x20 || c == 0x7F) {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04x", c);
+        out.Write(escape);
+      } else {
+        out.Put(static_cast<char>(c));
+      }
+      ++i;
+      continue;
+    }
+    // The length of a well-formed sequence starting here (no overlong form, no surrogate,
+    // nothing past U+10FFFF), or 0.
+    std::size_t length = 0;
+    if (c >= 0xC2 && c <= 0xDF && continuation(i + 1)) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF && continuation(i + 1) && continuation(i + 2)) {
+      const unsigned char next = byte(i + 1);
+      if (!(c == 0xE0 && next < 0xA0) && !(c == 0xED && next >= 0xA0)) length = 3;
+    } else if (c >= 0xF0 && c <= 0xF4 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
+      const unsigned char next = byte(i + 1);
+      if (!(c == 0xF0 && next < 0x90) && !(c == 0xF4 && next >= 0x90)) length = 4;
+    }
+    if (length == 0) {
+      out.Write("\xEF\xBF\xBD");
+      ++i;
+    } else {
+      out.Write(bytes.substr(i, length));
+      i += length;
+    }
+  }
+}
+
 void WriteHtmlText(dos::OutputFile& out, std::string_view cp437) {
   WriteThrough<'&', '<', '>', '"', '\''>(out, cp437, HtmlTable());
 }
@@ -149,6 +191,11 @@ std::string MomentText(const dos::LocalDateTime& at, char between, bool withSeco
   text[16] = ':';
   common::PutTwoDigits(text + 17, at.second);
   return std::string(text, withSeconds ? 19 : 16);
+}
+
+std::string_view TrimTrailingBlanks(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
 std::string_view TrimBlanks(std::string_view text) {

@@ -15,6 +15,10 @@ namespace lister {
 // every byte has a printable glyph.
 void WriteJsonText(dos::OutputFile& out, std::string_view cp437);
 
+// A host path (bytes of the Linux file system, not code page 437) inside a JSON string: UTF-8
+// as it stands, a byte that is not part of UTF-8 as U+FFFD, control characters escaped.
+void WriteJsonHostText(dos::OutputFile& out, std::string_view bytes);
+
 // The text as HTML character data or an attribute value: & < > " ' as references.
 void WriteHtmlText(dos::OutputFile& out, std::string_view cp437);
 
@@ -29,5 +33,7 @@ std::string MomentText(const dos::LocalDateTime& at, char between, bool withSeco
 
 // Leading and trailing blanks cut off.
 std::string_view TrimBlanks(std::string_view text);
+// Trailing blanks cut off.
+std::string_view TrimTrailingBlanks(std::string_view text);
 
 }  // namespace lister

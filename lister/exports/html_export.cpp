@@ -192,6 +192,8 @@ void HtmlExport::WriteRow(dos::OutputFile& out, const ObservedEntry& entry) {
   out.Write("</td><td class=\"num\">");
   if (entry.missing) {
     out.Write("\xE2\x80\x93");
+  } else if (!entry.sizeIsNumber) {
+    WriteHtmlText(out, entry.sizeText);  // as the list shows it; it counts as no bytes
   } else {
     WriteInteger(out, entry.size);
   }

@@ -1,8 +1,11 @@
 #include "lister/exports/json_export.h"
 
+#include <cstdlib>
 #include <initializer_list>
 
 #include "lister/exports/export_text.h"
+#include "lister/exports/html_page_names.h"
+#include "lister/lists/wrapping_sum.h"
 #include "lister/lists/output_failure.h"
 
 namespace lister {
@@ -36,10 +39,18 @@ void JsonExport::String(std::string_view cp437) {
 
 void JsonExport::OnRunStart(const RunFacts& facts) {
   out_.Create(path_);
-  out_.Write("{\n  \"format\": \"lorvane-file-base\",\n  \"format_version\": 1,\n  \"generator\": ");
+  out_.Write("{\n  \"format\": \"lorvane-file-base\",\n  \"format_version\": 2,\n  \"generator\": ");
   String((facts.programName + " " + facts.programVersion).view());
   out_.Write(",\n  \"generated_at\": \"");
   out_.Write(MomentText(facts.now, 'T', true));
+  // ISO 8601's offset: "+01:00" east of UTC, "-05:00" west, "+00:00" for UTC itself.
+  const std::int32_t offsetMinutes = facts.now.utcOffsetSeconds / 60;
+  char offset[6];
+  offset[0] = offsetMinutes < 0 ? '-' : '+';
+  common::PutTwoDigits(offset + 1, std::abs(offsetMinutes) / 60);
+  offset[3] = ':';
+  common::PutTwoDigits(offset + 4, std::abs(offsetMinutes) % 60);
+  out_.Write({offset, sizeof offset});
   out_.Write("\",\n  \"new_files_days\": ");
   if (facts.hasNewfiles) {
     WriteInteger(out_, facts.daysInNewfiles);
@@ -60,7 +71,29 @@ void JsonExport::OnAreaStart(const ObservedArea& area) {
   WriteInteger(out_, area.number);
   out_.Write(", \"name\": ");
   String(area.name);
+  out_.Write(", \"folder\": {\"dos_path\": ");
+  String(area.folderPath);
+  out_.Write(", \"host_path\": ");
+  if (area.hostFolder.empty()) {
+    out_.Write("null");
+  } else {
+    out_.Put('"');
+    WriteJsonHostText(out_, area.hostFolder);
+    out_.Put('"');
+  }
+  out_.Write("}, \"listing_path\": ");
+  String(area.listingPath);
+  // The header box shows both columns for every area.
+  out_.Write(", \"file_request_possible\": true, \"free_download\": true, \"web_page\": ");
+  if (withWebPages_) {
+    out_.Put('"');
+    out_.Write(AreaPageName(area.record, 1));
+    out_.Put('"');
+  } else {
+    out_.Write("null");
+  }
   lines_.StartArea();
+  areaMissing_ = 0;
 }
 
 void JsonExport::CloseAreaPart(ExportAreaLines::Part part) {
@@ -84,6 +117,9 @@ void JsonExport::OnEntry(const ObservedEntry& entry) {
   out_.Write(", \"size\": ");
   if (entry.missing) {
     out_.Write("null");
+  } else if (!entry.sizeIsNumber) {
+    out_.Write("null, \"size_text\": ");
+    String(entry.sizeText);
   } else {
     WriteInteger(out_, entry.size);
   }
@@ -106,6 +142,7 @@ void JsonExport::OnEntry(const ObservedEntry& entry) {
   out_.Write(", \"description\": [");
   std::string_view text = TrimBlanks(entry.description);
   if (!text.empty()) String(text);
+  if (entry.missing) ++areaMissing_;
 }
 
 void JsonExport::OnContinuation(const ObservedContinuation& line) {
@@ -115,7 +152,8 @@ void JsonExport::OnContinuation(const ObservedContinuation& line) {
   } else if (!place.first) {
     out_.Write(", ");
   }
-  String(TrimBlanks(line.text));
+  // Text above the first entry is often drawn in characters: its leading blanks line it up.
+  String(place.head ? TrimTrailingBlanks(line.text) : TrimBlanks(line.text));
 }
 
 void JsonExport::OnAreaEnd(const AreaTotals& totals) {
@@ -132,21 +170,26 @@ void JsonExport::OnAreaEnd(const AreaTotals& totals) {
                       {"downloads", totals.downloads},
                       {"downloaded_bytes", totals.downloadedBytes},
                       {"downloaded_kbytes", totals.downloadedBytes / 1024},
-                      {"new_files", lines_.areaNewFiles()}});
+                      {"new_files", lines_.areaNewFiles()},
+                      {"missing_files", areaMissing_}});
   out_.Put('}');
   lines_.EndArea();
+  missing_ += areaMissing_;
+  bytes_ = WrappingAdd(bytes_, totals.bytes);
 }
 
 void JsonExport::OnRunEnd(const RunFacts& facts) {
   const SystemStats& s = facts.stats;
   out_.Write(firstArea_ ? "],\n  \"totals\": {" : "\n  ],\n  \"totals\": {");
   WriteFigures(out_, {{"files", s.totalFiles},
+                      {"bytes", bytes_},
                       {"kbytes", s.totalKbytes},
                       {"mbytes", s.totalKbytes / 1024},
                       {"downloads", s.totalDownloads},
                       {"downloaded_kbytes", s.downloadedKbytes},
                       {"downloaded_mbytes", s.downloadedKbytes / 1024},
-                      {"new_files", lines_.newFiles()}});
+                      {"new_files", lines_.newFiles()},
+                      {"missing_files", missing_}});
   out_.Write("}\n}\n");
   static_cast<void>(out_.Finish());  // a failure is told by Failure
 }

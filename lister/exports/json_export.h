@@ -15,7 +15,9 @@ namespace lister {
 
 class JsonExport final : public RunObserver {
  public:
-  explicit JsonExport(std::string path) : path_(std::move(path)) {}
+  // withWebPages: the same run writes the web pages (--html), which each area then names.
+  explicit JsonExport(std::string path, bool withWebPages = false)
+      : path_(std::move(path)), withWebPages_(withWebPages) {}
 
   void OnRunStart(const RunFacts& facts) override;
   void OnAreaStart(const ObservedArea& area) override;
@@ -31,9 +33,13 @@ class JsonExport final : public RunObserver {
   void CloseAreaPart(ExportAreaLines::Part part);
 
   std::string path_;
+  bool withWebPages_ = false;
   dos::OutputFile out_;
   ExportAreaLines lines_;
   bool firstArea_ = true;
+  std::int64_t areaMissing_ = 0;
+  std::int64_t missing_ = 0;
+  std::int64_t bytes_ = 0;  // the exact sum, which the kilobyte totals cut per area
 };
 
 }  // namespace lister

@@ -1,6 +1,9 @@
 #include "lister/lists/area_walk.h"
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <string>
 
 #include "common/console_output.h"
 #include "common/text_helpers.h"
@@ -39,6 +42,23 @@ void WriteProgressEnd(const AreaTotals& totals) {
   common::WriteColoured(kCyan, " files\n\r");
 }
 
+// The absolute host folder of an area's FilePath, or "" when it names none. An empty FilePath
+// would resolve to the host's root, which is no area's folder.
+std::string HostFolder(dos::PathResolver& paths, const ShortString& folderPath) {
+  std::string host;
+  dos::FileStatus status;
+  if (folderPath.empty() || paths.ResolveExisting(folderPath.view(), host, status) != 0 ||
+      !status.isDirectory) {
+    return {};
+  }
+  if (!host.empty() && host.front() == '/') return host;
+  char cwd[4096];
+  if (::getcwd(cwd, sizeof cwd) == nullptr) return host;
+  if (host.empty() || host == ".") return cwd;
+  if (host.compare(0, 2, "./") == 0) host.erase(0, 2);
+  return std::string(cwd) + (std::string_view(cwd) == "/" ? "" : "/") + host;
+}
+
 }  // namespace
 
 void AddAreaTotals(SystemStats& stats, AreaTotals& totals) {
@@ -69,12 +89,16 @@ void WalkAreas(const ListingWalk& walk, SystemStats& stats) {
     const ShortString fileDir = common::AddBackslash(common::FieldText(record.FilePath));
     const common::ListingFormat format = common::FormatOf(record);
     if (walk.observer != nullptr) {
+      const ShortString folderPath = common::FieldText(record.FilePath);
+      const std::string hostFolder = HostFolder(walk.services.paths, folderPath);
       ObservedArea area;
       area.number = totals.areaNumber;
       area.record = recordIndex;
       area.name = totals.areaName.view();
       area.listingPath = listingPath.view();
       area.fileDir = fileDir.view();
+      area.folderPath = folderPath.view();
+      area.hostFolder = hostFolder;
       area.format = format;
       walk.observer->OnAreaStart(area);
     }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/io_check.h"
+#include "common/text_helpers.h"
 #include "lister/lists/area_boxes.h"
 #include "lister/lists/disk_lookup.h"
 #include "lister/lists/entry_text.h"
@@ -39,6 +40,11 @@ struct AreaListing {
   NewFileClock clock;
   std::uint32_t lineNumber = 0;  // 1-based, of the line being processed
 };
+
+std::string_view TrimLeadingBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
 
 void AddToTotals(AreaTotals& totals, std::int64_t size, std::int64_t count) {
   totals.bytes = WrappingAdd(totals.bytes, size);
@@ -78,8 +84,11 @@ void WriteEntry(AreaListing& area, const EntryFields& f, common::ListingFormat f
     ObservedEntry observed;
     observed.name = f.name;
     observed.size = size;
+    observed.sizeText = TrimLeadingBlanks(f.size);
     // Only a disk look-up writes "MISSING"; in a listing it is just a size word.
     observed.missing = format == common::ListingFormat::kSizeDateFromDisk && f.size == "MISSING";
+    std::int64_t plain = 0;
+    observed.sizeIsNumber = !observed.missing && (PlainDigitsValue(f.size, plain) || common::IsInt64Text(f.size));
     observed.dateText = f.date;
     observed.format = format;
     observed.downloads = count;

@@ -39,6 +39,7 @@ LocalDateTime ToLocalDateTime(std::time_t t) {
   out.minute = static_cast<std::uint16_t>(tm.tm_min);
   // A leap second reads as 59, as a DOS clock cannot show 60.
   out.second = static_cast<std::uint16_t>(tm.tm_sec > 59 ? 59 : tm.tm_sec);
+  out.utcOffsetSeconds = static_cast<std::int32_t>(tm.tm_gmtoff);
   return out;
 }
 

@@ -12,6 +12,7 @@ struct LocalDateTime {
   std::uint16_t hour = 0;
   std::uint16_t minute = 0;
   std::uint16_t second = 0;
+  std::int32_t utcOffsetSeconds = 0;  // east of UTC positive, as the zone had it then
 };
 
 // Local date and time of a host time stamp (honours TZ).

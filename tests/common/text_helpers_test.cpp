@@ -234,6 +234,15 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"$FFFFFFFFFFFFFFFF", 0, -1}, ParseCase{"$8000000000000000", 0, INT64_MIN},
         ParseCase{"$00FFFFFFFFFFFFFFFF", 0, -1}, ParseCase{"$10000000000000000", 0, 0}));
 
+TEST(IsInt64Text, TellsANumberFromTextThatCountsAsZero) {
+  for (const char* number : {"0", "42", "  42", "-17", "+5", "$1F", "007", "-9223372036854775808"}) {
+    EXPECT_TRUE(common::IsInt64Text(number)) << number;
+  }
+  for (const char* text : {"", "   ", "42 ", "12a", "-", "$", "N/A", "MISSING", "9223372036854775808"}) {
+    EXPECT_FALSE(common::IsInt64Text(text)) << Show(text);
+  }
+}
+
 // Fields and names
 
 TEST(FieldText, StopsAtNulOrAtTheEndOfTheField) {

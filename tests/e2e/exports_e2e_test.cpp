@@ -38,6 +38,7 @@ struct Entry {
   std::string dateText;              // UTF-8
   std::vector<std::string> description;
   bool missing, isNew;
+  std::string sizeText;  // a size word that is not a number, UTF-8; empty otherwise
 };
 
 struct Area {
@@ -73,45 +74,58 @@ struct Area {
 const std::vector<Area> kAreas = {
     {1,
      "Tools & <Stuff>",
-     {"== Tools \"best\" <here> =="},
+     {" == Tools \"best\" <here> =="},
      {
          {L("PKZIP.EXE 202574 02-01-93 [12] Zip & unzip <fast>") + L("+ more about it") +
               L("   | piped \"quoted\" 'single'"),
           "PKZIP.EXE", 202574, 12, "1993-02-01", "02-01-93",
-          {"Zip & unzip <fast>", "more about it", "piped \"quoted\" 'single'"}, false, false},
+          {"Zip & unzip <fast>", "more about it", "piped \"quoted\" 'single'"}, false, false, ""},
          {L("<b>.ZIP 3000000000 12-20-26 [5] <script>alert(1)</script>"), "<b>.ZIP", 3000000000, 5,
-          "2026-12-20", "12-20-26", {"<script>alert(1)</script>"}, false, true},
+          "2026-12-20", "12-20-26", {"<script>alert(1)</script>"}, false, true, ""},
          {L("CAF\x82.TXT 10 05-15-05 [] Caf\x82 \x01\x7F \xC9\xCD\xBB \xE1"), "CAF\xC3\xA9.TXT", 10, 0,
           "2005-05-15", "05-15-05",
-          {"Caf\xC3\xA9 \xE2\x98\xBA\xE2\x8C\x82 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xC3\x9F"}, false, false},
+          {"Caf\xC3\xA9 \xE2\x98\xBA\xE2\x8C\x82 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xC3\x9F"}, false, false, ""},
          {L("BAD.DAT 99 13-40-95 Bad date"), "BAD.DAT", 99, 0, std::nullopt, "13-40-95", {"Bad date"}, false,
-          false},
+          false, ""},
          // The window reads these as 2020 and 2000; neither text is a day of the calendar.
          {L("LONGYEAR.TXT 7 01-01-2024 Four-digit year"), "LONGYEAR.TXT", 7, 0, std::nullopt, "01-01-2024",
-          {"Four-digit year"}, false, false},
+          {"Four-digit year"}, false, false, ""},
          {L("LETTER.TXT 8 01-01-1x Letter in the year"), "LETTER.TXT", 8, 0, std::nullopt, "01-01-1x",
-          {"Letter in the year"}, false, false},
+          {"Letter in the year"}, false, false, ""},
          {L("OLD.ZIP 1000 12-15-26 [3] Seven days back"), "OLD.ZIP", 1000, 3, "2026-12-15", "12-15-26",
-          {"Seven days back"}, false, false},
+          {"Seven days back"}, false, false, ""},
          {L("HUGE.ARJ 1392000 12-16-26 [1234] Six days back"), "HUGE.ARJ", 1392000, 1234, "2026-12-16",
-          "12-16-26", {"Six days back"}, false, true},
+          "12-16-26", {"Six days back"}, false, true, ""},
+         {L("CDROM.ISO N/A 12-01-26 [2] On the disc"), "CDROM.ISO", std::nullopt, 2, "2026-12-01", "12-01-26",
+          {"On the disc"}, false, false, "N/A"},
          {L("NODESC.TXT 5 12-21-26") + L("+ only a later line"), "NODESC.TXT", 5, 0, "2026-12-21", "12-21-26",
-          {"only a later line"}, false, true},
+          {"only a later line"}, false, true, ""},
      }},
     {4,
      "Disk \xC3\x84",
      {},
      {
          {L("NEWDISK.ZIP [2] New on disk"), "NEWDISK.ZIP", 1234, 2, "2026-12-21", "21-12-26", {"New on disk"},
-          false, true},
+          false, true, ""},
          {L("GONE.ZIP [3] Vanished file") + L(" | continuation of gone"), "GONE.ZIP", std::nullopt, 3,
-          std::nullopt, "?\?-?\?-?\?", {"Vanished file", "continuation of gone"}, true, false},
+          std::nullopt, "?\?-?\?-?\?", {"Vanished file", "continuation of gone"}, true, false, ""},
      }},
     {5, "Empty", {}, {}},
 };
 
+// Where each area of kAreas lives: its FilePath and ListingPath, and the folder FilePath
+// reaches on the host ("" when there is none).
+struct Place {
+  std::string folder, listing, host;
+};
+const std::vector<Place> kPlaces = {
+    {"C:\\FILES\\TOOLS", "C:\\LISTS\\TOOLS.BBS", ""},
+    {"C:\\FILES\\DISK", "C:\\LISTS\\DISK.BBS", "drive_c/files/disk"},
+    {"C:\\FILES\\EMPTY", "C:\\LISTS\\EMPTY.BBS", "drive_c/files/empty"},
+};
+
 std::string Listing(const Area& area) {
-  std::string text = area.headLines.empty() ? "" : L(" " + area.headLines[0]);
+  std::string text = area.headLines.empty() ? "" : L(area.headLines[0]);
   for (const Entry& e : area.entries) text += e.line;
   return text;
 }
@@ -134,6 +148,7 @@ void MakeBoard(Board& b, bool withToolsArea = true) {
   b.Write("drive_c/lists/DISK.BBS", Listing(kAreas[1]));
   b.Write("drive_c/lists/EMPTY.BBS", "");
   b.DiskFile("drive_c/files/disk/NEWDISK.ZIP", 1234, 2026, 12, 21);
+  std::filesystem::create_directories(b.Path("drive_c/files/empty"));
   std::filesystem::create_directories(b.Path("work/web"));
 }
 
@@ -148,6 +163,11 @@ void ExpectJsonEntry(const json& j, const Entry& e) {
     EXPECT_EQ(j.at("size").get<std::int64_t>(), *e.size);
   } else {
     EXPECT_TRUE(j.at("size").is_null());
+  }
+  if (e.sizeText.empty()) {
+    EXPECT_FALSE(j.contains("size_text"));
+  } else {
+    EXPECT_EQ(j.at("size_text"), e.sizeText);
   }
   if (e.iso) {
     EXPECT_EQ(j.at("date"), *e.iso);
@@ -166,7 +186,7 @@ void ExpectHtmlRow(const Row& row, const Entry& e) {
   SCOPED_TRACE(e.name);
   ASSERT_EQ(row.cells.size(), 5u);
   EXPECT_EQ(row.cells[0], e.name + (e.isNew ? " new" : "") + (e.missing ? " missing" : ""));
-  EXPECT_EQ(row.cells[1], e.size ? std::to_string(*e.size) : kEnDash);
+  EXPECT_EQ(row.cells[1], e.size ? std::to_string(*e.size) : e.missing ? kEnDash : e.sizeText);
   EXPECT_EQ(row.cells[2], e.iso ? *e.iso : e.dateText);
   if (e.iso) {
     EXPECT_NE(row.raw[2].find("<time datetime=\"" + *e.iso + "\">"), std::string::npos) << row.raw[2];
@@ -221,21 +241,34 @@ TEST(Exports, JsonAndPagesHoldWhatTheListsHold) {
   // ---- JSON
   const json doc = ParseJson(b, "work/base.json");
   EXPECT_EQ(doc.at("format"), "lorvane-file-base");
-  EXPECT_EQ(doc.at("format_version"), 1);
+  EXPECT_EQ(doc.at("format_version"), 2);
   EXPECT_EQ(doc.at("generator"), "Lorvane v0.9\xCE\x93");
-  EXPECT_EQ(doc.at("generated_at"), "2026-12-22T10:00:00");
+  EXPECT_EQ(doc.at("generated_at"), "2026-12-22T10:00:00+00:00");
   EXPECT_EQ(doc.at("new_files_days"), 7);
   EXPECT_EQ(doc.at("system"),
             json({{"name", kSystem}, {"online_days", 400}, {"system_calls", 123456}, {"user_count", 3}}));
   const json& areas = doc.at("areas");
   ASSERT_EQ(areas.size(), kAreas.size());
-  std::int64_t kbytes = 0, files = 0, downloads = 0, downloadedKbytes = 0, newFiles = 0;
+  std::int64_t kbytes = 0, files = 0, downloads = 0, downloadedKbytes = 0, newFiles = 0, bytes = 0, missing = 0;
   for (std::size_t a = 0; a < kAreas.size(); ++a) {
     const Area& area = kAreas[a];
     const json& j = areas[a];
     SCOPED_TRACE(area.name);
     EXPECT_EQ(j.at("number"), area.number);
     EXPECT_EQ(j.at("name"), area.name);
+    const Place& place = kPlaces[a];
+    EXPECT_EQ(j.at("folder"), json({{"dos_path", place.folder},
+                                    {"host_path", place.host.empty() ? json() : json(b.Path(place.host).string())}}));
+    EXPECT_EQ(j.at("listing_path"), place.listing);
+    // The header box shows both for every area.
+    EXPECT_EQ(j.at("file_request_possible"), true);
+    EXPECT_EQ(j.at("free_download"), true);
+    EXPECT_EQ(j.at("web_page"), PageName(area.number));
+    std::int64_t areaMissing = 0;
+    for (const Entry& e : area.entries) areaMissing += e.missing ? 1 : 0;
+    EXPECT_EQ(j.at("missing_files").get<std::int64_t>(), areaMissing);
+    missing += areaMissing;
+    bytes += area.Bytes();
     if (area.headLines.empty()) {
       EXPECT_FALSE(j.contains("header_lines"));
     } else {
@@ -259,12 +292,14 @@ TEST(Exports, JsonAndPagesHoldWhatTheListsHold) {
     newFiles += area.NewFiles();
   }
   EXPECT_EQ(doc.at("totals"), json({{"files", files},
+                                    {"bytes", bytes},
                                     {"kbytes", kbytes},
                                     {"mbytes", kbytes / 1024},
                                     {"downloads", downloads},
                                     {"downloaded_kbytes", downloadedKbytes},
                                     {"downloaded_mbytes", downloadedKbytes / 1024},
-                                    {"new_files", newFiles}}));
+                                    {"new_files", newFiles},
+                                    {"missing_files", missing}}));
 
   // ---- Web pages
   EXPECT_EQ(export_test::Names(b.Path("work/web")),
@@ -325,6 +360,21 @@ TEST(Exports, JsonAndPagesHoldWhatTheListsHold) {
   EXPECT_EQ(newPage.find("area-0005\">"), std::string::npos);
 
   ExpectLinksResolve(b, "work/web");
+}
+
+// Without the web pages no area names one; the moment carries the zone's offset.
+TEST(Exports, JsonWithoutPagesInAZoneWestOfUtc) {
+  Board b;
+  MakeBoard(b);
+  testing_support::ProgramRun run = b.Program(kWhen, {"--json", "base.json"});
+  for (std::string& variable : run.env) {
+    if (variable.rfind("TZ=", 0) == 0) variable = "TZ=EST5";
+  }
+  const testing_support::ProgramResult result = testing_support::RunProgram(run);
+  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+  const json doc = ParseJson(b, "work/base.json");
+  EXPECT_EQ(doc.at("generated_at"), "2026-12-22T10:00:00-05:00");
+  for (const json& area : doc.at("areas")) EXPECT_TRUE(area.at("web_page").is_null()) << area.at("name");
 }
 
 // Pages and JSON are complete files or none: nothing under a temporary name stays behind.

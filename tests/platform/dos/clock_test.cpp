@@ -93,10 +93,13 @@ TEST(Clock, ToLocalDateTimeFields) {
   struct Want {
     const char* tz;
     std::uint16_t month, day, dayOfWeek, hour;
+    std::int32_t offset;
   };
   const char* saved = std::getenv("TZ");
   std::string savedTz = saved ? saved : "";
-  for (Want w : {Want{"UTC0", 2, 29, 2, 23}, Want{"CET-1", 3, 1, 3, 0}}) {
+  // POSIX TZ counts west of UTC positive; the offset of the record counts east.
+  for (Want w : {Want{"UTC0", 2, 29, 2, 23, 0}, Want{"CET-1", 3, 1, 3, 0, 3600},
+                 Want{"EST5", 2, 29, 2, 18, -5 * 3600}}) {
     setenv("TZ", w.tz, 1);
     dos::LocalDateTime t = dos::ToLocalDateTime(951868799);
     EXPECT_EQ(t.year, 2000) << w.tz;
@@ -106,6 +109,7 @@ TEST(Clock, ToLocalDateTimeFields) {
     EXPECT_EQ(t.hour, w.hour) << w.tz;
     EXPECT_EQ(t.minute, 59) << w.tz;
     EXPECT_EQ(t.second, 59) << w.tz;
+    EXPECT_EQ(t.utcOffsetSeconds, w.offset) << w.tz;
   }
   if (saved) {
     setenv("TZ", savedTz.c_str(), 1);
