@@ -9,7 +9,8 @@
 // in the ProBoard files is a DOS path, so a run needs the two variables this tool prints on
 // standard output (eval them). Dates are relative to today, so the Newfiles list (14 days)
 // is never empty. A small board (up to 200 entries an area) has the faults a real one has: some
-// listed files missing, names repeated across areas, and in the first area whose sizes come
+// listed files missing, names repeated across areas (some of them the same file, of one size
+// and date, others different files), and in the first area whose sizes come
 // from disk one file that its listing does not name, UPLOADED.ZIP. Everything streams: a
 // million entries take seconds and little memory.
 #include <fcntl.h>
@@ -354,9 +355,33 @@ class Generator {
     return name;
   }
 
+  // On a small board some files are the same file put in several areas: a name met again
+  // takes the size and age it had the first time.
+  void SameFileAsBefore(const std::string& name, int entry, std::uint64_t& size, int& age) {
+    if (opt_.entries > 200) return;
+    const std::string key = Upper(name);
+    for (const Copy& c : copies_) {
+      if (c.name != key) continue;
+      if (entry % 5 == 2) {
+        size = c.size;
+        age = c.age;
+      }
+      return;
+    }
+    copies_.push_back({key, size, age});
+  }
+
   const Options& opt_;
   const Calendar& cal_;
   std::mt19937_64 rng_;
+
+ private:
+  struct Copy {
+    std::string name;
+    std::uint64_t size;
+    int age;
+  };
+  std::vector<Copy> copies_;
 };
 
 // The file that the first disk-format area's folder holds besides its listed files (boards of
@@ -444,9 +469,10 @@ void WriteListing(Generator& g, const Options& o, const AreaPlan& a, int areaInd
   }
   for (int e = 0; e < o.entries; ++e) {
     const std::string name = g.FileName(kind, areaIndex, e, a.lowerCaseFiles);
-    const int age = g.Age(e);
+    int age = g.Age(e);
+    std::uint64_t size = g.Size();
+    g.SameFileAsBefore(name, e, size, age);
     const Day& day = g.cal_.Ago(age);
-    const std::uint64_t size = g.Size();
     std::string counter = g.Counter();
     std::string entry = name;
     if (a.diskFormat) {

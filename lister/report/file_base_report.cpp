@@ -9,7 +9,9 @@
 
 #include "common/text_helpers.h"
 #include "lister/lists/output_failure.h"
+#include "lister/report/report_duplicates.h"
 #include "lister/report/report_text.h"
+#include "platform/dos/clock.h"
 #include "platform/dos/dos_error.h"
 
 namespace lister {
@@ -27,6 +29,24 @@ void AppendTwoDigits(std::string& out, int value) {
   char digits[2];
   common::PutTwoDigits(digits, value);
   out.append(digits, 2);
+}
+
+// "  12345 bytes, 2026-12-24" of a file on the host, or a note when it went meanwhile.
+void AppendFileFacts(std::string& out, const std::string& hostPath) {
+  struct stat st {};
+  if (::stat(hostPath.c_str(), &st) != 0) {
+    out += "  (gone since the folder was read)";
+    return;
+  }
+  out += "  ";
+  AppendNumber(out, static_cast<std::int64_t>(st.st_size));
+  out += " bytes, ";
+  const dos::LocalDateTime changed = dos::ToLocalDateTime(st.st_mtime);
+  AppendNumber(out, changed.year);
+  out += '-';
+  AppendTwoDigits(out, changed.month);
+  out += '-';
+  AppendTwoDigits(out, changed.day);
 }
 
 void AppendCount(std::string& out, std::string_view label, std::int64_t count) {
@@ -140,6 +160,7 @@ void FileBaseReport::StartArea(const ObservedArea& area) {
   folderSet_ = area.fileDir != "\\";
   folderError_ = folderSet_ ? paths_.ListRegularFiles(area.fileDir, hostFolder, files) : 0;
   folderFound_ = folderSet_ && folderError_ == 0;
+  areaHostFolder_ = hostFolder;
   folder_.Start(std::move(files));
   if (!folderFound_ || area.listingPath.empty()) return;
   // The area's own listing in its folder is no file of the area.
@@ -181,6 +202,8 @@ void FileBaseReport::NoteEntry(const ObservedEntry& entry, std::uint32_t nameHas
   named.line = entry.lineNumber;
   named.size = entry.size;
   named.missing = entry.missing;
+  named.sizeIsNumber = entry.sizeIsNumber;
+  if (const CalendarDate date = CalendarDateOf(entry); date.valid) named.date = PackDate(date.year, date.month, date.day);
   DuplicateNames::Seen seen = names_.Add(named.name, nameHash);
   if (seen.before == 1) repeatedEntries_ += 2;
   if (seen.before == 2) repeatedEntries_ += 1;
@@ -217,6 +240,7 @@ void FileBaseReport::EndArea() {
     }
     line_ += "  ";
     AppendCp437(line_, name);
+    AppendFileFacts(line_, areaHostFolder_ + "/" + std::string(name));
     line_ += '\n';
     Spool(notListed_, line_);
   });
@@ -226,7 +250,7 @@ void FileBaseReport::EndArea() {
 void FileBaseReport::EndRun(const RunFacts& facts) {
   counts_.repeatedEntries = repeatedEntries_;
   counts_.repeatedNames = static_cast<std::int64_t>(names_.RepeatedCount());
-  head_ = Head(facts);
+  facts_ = facts;
   report_.Create(reportPath_);
   if (report_.failed()) {
     failure_ = OutputFailureMessage(report_, "the report");
@@ -239,7 +263,12 @@ void FileBaseReport::PutInPlace() {
   if (!report_.Finish()) failure_ = OutputFailureMessage(report_, "the report");
 }
 
-std::string FileBaseReport::Head(const RunFacts& facts) const {
+bool FileBaseReport::FoundProblems() const {
+  return counts_.missing > 0 || counts_.notListed > 0 || counts_.foldersNotFound > 0 ||
+         counts_.foldersUnreadable > 0 || counts_.repeatedNames > 0;
+}
+
+std::string FileBaseReport::Head(const RunFacts& facts, std::int64_t sameFileNames) const {
   std::string head;
   AppendCp437(head, facts.programName.view());
   head += ' ';
@@ -265,11 +294,16 @@ std::string FileBaseReport::Head(const RunFacts& facts) const {
   AppendNumber(head, counts_.repeatedNames);
   head += " (";
   AppendNumber(head, counts_.repeatedEntries);
-  head += " entries)\n";
-  if (counts_.missing == 0 && counts_.notListed == 0 && counts_.foldersNotFound == 0 &&
-      counts_.foldersUnreadable == 0 && counts_.repeatedNames == 0) {
-    head += "\nNo problems found.\n";
+  head += " entries)";
+  if (counts_.repeatedNames > 0) {
+    head += ", ";
+    AppendNumber(head, sameFileNames);
+    head += " the same file, ";
+    AppendNumber(head, counts_.repeatedNames - sameFileNames);
+    head += " different files";
   }
+  head += '\n';
+  if (!FoundProblems()) head += "\nNo problems found.\n";
   return head;
 }
 
@@ -286,7 +320,9 @@ bool FileBaseReport::Compose() {
                                        : OutputFailureMessage("read", kSpoolKind, spoolFolder_, err);
     return false;
   };
-  if (!write(head_)) return failed(0);
+  if (!repeated.Seal(names)) return failed(repeated.error());
+  DuplicateReport duplicates(names, repeated, areaNames_);
+  if (!write(Head(facts_, duplicates.SameFileNames()))) return failed(0);
 
   if (counts_.missing > 0) {
     std::string title;
@@ -309,78 +345,10 @@ bool FileBaseReport::Compose() {
     }
   }
   if (counts_.repeatedNames > 0) {
-    std::string text;
-    AppendSectionTitle(text, "Names listed more than once");
-    // The areas are named once here; an entry line gives the area's number only, as a board
-    // can repeat a name a million times.
-    text += '\n';
-    for (std::size_t area = 1; area < areaNames_.size(); ++area) {
-      if (!repeated.AreaHasRepeated(static_cast<std::uint16_t>(area))) continue;
-      text += "Area ";
-      AppendNumber(text, static_cast<std::int64_t>(area));
-      text += ": ";
-      text += areaNames_[area];
-      text += '\n';
-    }
-    std::uint32_t group = 0;
-    std::string_view heading;
-    bool first = true;
-    std::vector<std::string> prefixes(areaNames_.size());
-    if (!write(text)) return failed(0);
-    text.clear();
-    // A million lines: put down in a buffer of their own without a check per piece. A line
-    // holds at most a heading (3 * 255 bytes of a UTF-8 name), a prefix, two numbers and a
-    // name.
-    constexpr std::size_t kOut = 1 << 16;
-    constexpr std::size_t kLongestLine = 2 * (3 * 255 + 2) + 64 + 2 * 20 + 16;
-    std::unique_ptr<char[]> out(new char[kOut + kLongestLine]);
-    char* at = out.get();
-    auto put = [&at](std::string_view piece) {
-      std::memcpy(at, piece.data(), piece.size());
-      at += piece.size();
-    };
-    auto putNumber = [&at](std::int64_t value) {
-      at = std::to_chars(at, at + 20, value).ptr;
-    };
-    bool ok = repeated.ForEachRepeated([&](const NamedEntry& e) {
-      if (first || e.key != group) {
-        first = false;
-        group = e.key;
-        heading = names.FirstWritten(e.key);
-        text = '\n';
-        AppendCp437(text, heading);
-        text += '\n';
-        put(text);
-      }
-      std::string& prefix = prefixes[e.area];
-      if (prefix.empty()) {
-        prefix = "  area ";
-        AppendNumber(prefix, e.area);
-        prefix += ", line ";
-      }
-      put(prefix);
-      putNumber(e.line);
-      put(": ");
-      if (!e.name.empty() && e.name != heading) {
-        text.clear();
-        AppendCp437(text, e.name);
-        put(text);
-        put(", ");
-      }
-      if (e.missing) {
-        put("missing\n");
-      } else {
-        putNumber(e.size);
-        put(" bytes\n");
-      }
-      if (static_cast<std::size_t>(at - out.get()) >= kOut) {
-        if (!write({out.get(), static_cast<std::size_t>(at - out.get())})) return false;
-        at = out.get();
-      }
-      return true;
-    });
-    if (!ok) return failed(repeated.error());
-    if (!write({out.get(), static_cast<std::size_t>(at - out.get())})) return failed(0);
+    std::string title;
+    AppendSectionTitle(title, "Names listed more than once");
+    if (!write(title)) return failed(0);
+    if (!duplicates.Write(write)) return failed(repeated.error());
   }
   return true;
 }

@@ -13,7 +13,7 @@
 #include "lister/report/report_duplicate_entries.h"
 #include "lister/report/report_duplicate_names.h"
 #include "lister/report/report_folder_check.h"
-#include "lister/report/report_spool.h"
+#include "lister/lists/temp_spool.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/output_file.h"
 #include "platform/dos/path_resolver.h"
@@ -47,12 +47,16 @@ class FileBaseReport final : public WorkerClient {
   // A report that cannot be written is told once the lists are complete.
   bool WaitedForAtTheWalksEnd() const override { return false; }
 
+  // Whether the check found anything to mend, once the run is over: a missing or unlisted
+  // file, an area folder not found or that cannot be read, a name listed more than once.
+  bool FoundProblems() const;
+
  private:
   // Keeps the first failure, which the records after it are not taken for.
   void FailSpool(int err, const char* step = "write");
   void Spool(TempSpool& spool, const std::string& text);
   std::string AreaHeading(std::string_view path) const;
-  std::string Head(const RunFacts& facts) const;
+  std::string Head(const RunFacts& facts, std::int64_t sameFileNames) const;
 
   void Start();
   void StartArea(const ObservedArea& area);
@@ -86,13 +90,14 @@ class FileBaseReport final : public WorkerClient {
   bool folderSet_ = false;
   int folderError_ = 0;
   bool folderFound_ = false;
+  std::string areaHostFolder_;
   bool missingHeadingDone_ = false;
 
   ReportCounts counts_;
   std::string line_;
 
   dos::OutputFile report_;
-  std::string head_;
+  RunFacts facts_;  // of the run's end, for the report's head
   std::string composeFailure_;
   std::string failure_;  // the first, which ends the client's work
 };

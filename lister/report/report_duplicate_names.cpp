@@ -1,5 +1,6 @@
 #include "lister/report/report_duplicate_names.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace lister {
@@ -30,6 +31,16 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     if (a[i] != b[i] && Fold(a[i]) != Fold(b[i])) return false;
   }
   return true;
+}
+
+int CompareIgnoringCase(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(Fold(a[i]));
+    const auto y = static_cast<unsigned char>(Fold(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 DuplicateNames::DuplicateNames() : slots_(1024), mask_(1023) {}

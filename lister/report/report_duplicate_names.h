@@ -67,5 +67,8 @@ class DuplicateNames {
 
 // Byte-wise equality with ASCII letters folded to upper case.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+// <0, 0, >0 as a sorts before, with or after b, byte-wise with ASCII letters folded to upper
+// case.
+int CompareIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace lister

@@ -13,10 +13,14 @@ const std::vector<common::OptionRow<RunOptions>>& Options() {
       {"--report", "FILE",
        "also check the file base and write the findings to FILE",
        [](RunOptions& o, std::string_view v) { o.reportFile = std::string(v); }},
+      {"--report-exit", "", "end with exit code 3 when the report found a problem",
+       [](RunOptions& o, std::string_view) { o.reportExit = true; }},
       {"--html", "DIR", "also write the file base as web pages into the folder DIR",
        [](RunOptions& o, std::string_view v) { o.htmlDir = std::string(v); }},
       {"--json", "FILE", "also write the file base as one JSON document to FILE",
        [](RunOptions& o, std::string_view v) { o.jsonPath = std::string(v); }},
+      {"--zip", "FILE", "also pack the Allfiles and Newfiles lists into one ZIP archive",
+       [](RunOptions& o, std::string_view v) { o.zipPath = std::string(v); }},
   };
   return rows;
 }
@@ -24,7 +28,13 @@ const std::vector<common::OptionRow<RunOptions>>& Options() {
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
-  return common::ParseCommandLine<RunOptions>(std::span(Options()), argc, argv);
+  CommandLine parsed = common::ParseCommandLine<RunOptions>(std::span(Options()), argc, argv);
+  if (parsed.action == common::CommandAction::kRun && parsed.settings.reportExit &&
+      parsed.settings.reportFile.empty()) {
+    parsed.action = common::CommandAction::kUsageError;
+    parsed.error = "option '--report-exit' needs --report FILE";
+  }
+  return parsed;
 }
 
 std::string Usage() {
@@ -43,7 +53,9 @@ std::string Usage() {
          "for other tools: in DIR index.html, a page per area (area-0001.html, split\n"
          "into area-0001-2.html ... every 1,000 files), new.html and lorvane.css; FILE\n"
          "is a UTF-8 JSON document (see docs/json-export.md). Each file is replaced\n"
-         "whole at the end; pages of areas the run no longer has are removed.\n"
+         "whole at the end; pages of areas the run no longer has are removed. With --zip\n"
+         "the lists go into a ZIP archive too, under their DOS names, for callers to\n"
+         "download in one piece.\n"
          "\n"
          "Options:\n" +
          common::OptionList(std::span(Options())) + "\n" + std::string(common::kEnvironmentHelp) +
@@ -51,7 +63,10 @@ std::string Usage() {
          "Exit status:\n"
          "  0      a normal run\n"
          "  1      a reported error (the \"ERROR : ...\" line)\n"
-         "  2      an argument it does not understand; nothing was read or written\n" +
+         "  2      an argument it does not understand; nothing was read or written\n"
+         "  3      with --report-exit: every list written, and the report found a problem\n"
+         "         (a missing or unlisted file, a folder not found, a name listed twice);\n"
+         "         DOS error 3 below ends with 3 too, after \"Runtime error 003\"\n" +
          std::string(common::kRuntimeErrorHelp) +
          "  128+N  ended by signal N; a list not yet finished leaves the old one whole\n";
 }

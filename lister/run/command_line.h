@@ -15,7 +15,12 @@ struct RunOptions {
   std::string reportFile;  // --report: where the check of the file base goes; empty: no check
   std::string htmlDir;   // --html: the folder of the web pages
   std::string jsonPath;  // --json: the JSON document
+  std::string zipPath;   // --zip: the lists in one ZIP archive
+  bool reportExit = false;  // --report-exit: a problem the report found ends the run with 3
 };
+
+// The exit code of a run whose report found a problem, with --report-exit.
+inline constexpr int kExitReportFoundProblems = 3;
 
 using CommandLine = common::ParsedCommandLine<RunOptions>;
 

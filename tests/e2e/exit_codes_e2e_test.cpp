@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -160,6 +161,56 @@ TEST(ExitCodes, EveryEndOfBothPrograms) {
     } else {
       EXPECT_EQ(result.err, "");
     }
+  }
+}
+
+// With --report-exit a run whose report found a problem ends with 3, after writing every
+// output; a clean board and a run without the option end as always.
+TEST(ExitCodes, ReportExitTellsWhetherTheReportFoundAProblem) {
+  struct Case {
+    const char* title;
+    bool problem;  // an included area whose folder does not exist
+    std::vector<std::string> args;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"a problem found, --report-exit", true, {"--report", "{root}/r.txt", "--report-exit"}, 3},
+      {"a problem found, no --report-exit", true, {"--report", "{root}/r.txt"}, 0},
+      {"nothing found, --report-exit", false, {"--report-exit", "--report", "{root}/r.txt"}, 0},
+      {"--report-exit without a report", false, {"--report-exit"}, 2},
+      {"--report-exit with a value", false, {"--report", "{root}/r.txt", "--report-exit=yes"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Board b;
+    board_files::SetupCfg cfg;
+    cfg.Name(kAllfiles, "ALL.TXT");
+    if (c.problem) {
+      cfg.Include(1);
+      fs::create_directories(b.root() / "lists");
+      std::ofstream(b.root() / "lists/A.BBS") << "A.ZIP 10 01-01-95 One file\r\n";
+      std::ofstream(b.pb() / "FILECFG.PRO", std::ios::binary)
+          << board_files::FileCfg({{"Area", (b.root() / "lists/A.BBS").string(), (b.root() / "gone").string(), 1, 0}});
+    }
+    b.Setup(cfg.Bytes());
+    testing_support::ProgramRun run;
+    run.binary = LORVANE_BINARY;
+    run.workDir = b.work();
+    for (const std::string& a : c.args) run.args.push_back(WithRoot(a, b));
+    run.env = testing_support::BaseEnvironment();
+    run.env.push_back("PROBOARD=" + b.pb().string());
+    const testing_support::ProgramResult result = testing_support::RunProgram(run);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
+    if (c.exitCode == 2) {
+      EXPECT_FALSE(fs::exists(b.work() / "ALL.TXT"));
+      EXPECT_NE(result.err.find("--report-exit"), std::string::npos) << result.err;
+      continue;
+    }
+    // A run that ends with 3 is a whole run: the lists, the report and the closing line.
+    EXPECT_TRUE(fs::exists(b.work() / "ALL.TXT"));
+    EXPECT_NE(result.out.find(kClosing), std::string::npos) << result.out;
+    const std::string report = testing_support::TempDir::Read(b.root() / "r.txt");
+    EXPECT_EQ(report.find("No problems found.") == std::string::npos, c.problem) << report;
   }
 }
 

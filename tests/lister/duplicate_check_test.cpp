@@ -102,27 +102,24 @@ std::string Folded(std::string s) {
   return s;
 }
 
-// The repeated entries as the rules give them: names in order of first sight, each name's
-// entries in walk order, only names with two entries or more.
+// The repeated entries as the rules give them: names in order without regard to case, each
+// name's entries in walk order, only names with two entries or more.
 std::vector<std::string> Expected(const std::vector<std::string>& names) {
-  std::vector<std::string> order;
-  std::map<std::string, std::vector<std::string>> entries;
+  std::map<std::string, std::vector<std::string>> entries;  // by the folded name
   for (std::size_t i = 0; i < names.size(); ++i) {
-    std::string key = Folded(names[i]);
-    if (entries.find(key) == entries.end()) order.push_back(key);
-    entries[key].push_back(names[i] + "@" + std::to_string(i));
+    entries[Folded(names[i])].push_back(names[i] + "@" + std::to_string(i));
   }
   std::vector<std::string> out;
-  for (const std::string& key : order) {
-    if (entries[key].size() < 2) continue;
-    for (const std::string& e : entries[key]) out.push_back(e);
+  for (const auto& [key, group] : entries) {
+    if (group.size() < 2) continue;
+    for (const std::string& e : group) out.push_back(e);
   }
   return out;
 }
 
 class RepeatedEntries : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(RepeatedEntries, ComeBackGroupedInWalkOrderWhateverTheBudget) {
+TEST_P(RepeatedEntries, ComeBackGroupedByNameInWalkOrderWhateverTheBudget) {
   const std::vector<std::string> walk = RandomNames(20000, 7);
   testing_support::TempDir spool;
   lister::DuplicateNames names;
@@ -136,19 +133,88 @@ TEST_P(RepeatedEntries, ComeBackGroupedInWalkOrderWhateverTheBudget) {
     e.line = static_cast<std::uint32_t>(i);
     e.size = static_cast<std::int64_t>(i) * 1000;
     e.missing = i % 5 == 0;
+    e.sizeIsNumber = i % 3 != 0;
+    e.date = lister::PackDate(static_cast<std::uint16_t>(1990 + i % 30), static_cast<std::uint8_t>(1 + i % 12),
+                              static_cast<std::uint8_t>(1 + i % 28));
     e.name = walk[i];
     ASSERT_TRUE(entries.Add(names, e, seen));
   }
-  std::vector<std::string> got;
-  ASSERT_TRUE(entries.ForEachRepeated([&](const lister::NamedEntry& e) {
-    EXPECT_EQ(e.area, e.line % 7);
-    EXPECT_EQ(e.size, static_cast<std::int64_t>(e.line) * 1000);
-    EXPECT_EQ(e.missing, e.line % 5 == 0);
-    std::string_view name = e.name.empty() ? names.FirstWritten(e.key) : e.name;
-    got.push_back(std::string(name) + "@" + std::to_string(e.line));
-    return true;
-  }));
-  EXPECT_EQ(got, Expected(walk));
+  ASSERT_TRUE(entries.Seal(names));
+  // Twice, as the report reads them once to tell the kinds apart and again to write them.
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    std::vector<std::string> got;
+    std::uint32_t lastRank = 0;
+    ASSERT_TRUE(entries.ForEachRepeated([&](const lister::NamedEntry& e) {
+      const std::uint32_t i = e.line;
+      EXPECT_EQ(e.area, i % 7);
+      EXPECT_EQ(e.size, static_cast<std::int64_t>(i) * 1000);
+      EXPECT_EQ(e.missing, i % 5 == 0);
+      EXPECT_EQ(e.sizeIsNumber, i % 3 != 0);
+      EXPECT_EQ(e.date, lister::PackDate(static_cast<std::uint16_t>(1990 + i % 30),
+                                         static_cast<std::uint8_t>(1 + i % 12), static_cast<std::uint8_t>(1 + i % 28)));
+      EXPECT_GE(e.rank, lastRank);
+      lastRank = e.rank;
+      std::string_view name = e.name.empty() ? names.FirstWritten(e.key) : e.name;
+      got.push_back(std::string(name) + "@" + std::to_string(i));
+      return true;
+    }));
+    EXPECT_EQ(got, Expected(walk));
+  }
+}
+
+// A name is one file in several places only when every copy has the first one's size and
+// date; a copy that cannot be compared (missing, a size that is no number, no date) makes
+// it different files.
+TEST(RepeatedEntries, OneSizeAndOneDateMakeTheSameFile) {
+  struct Copy {
+    std::int64_t size;
+    std::uint32_t date;
+    bool missing = false;
+    bool sizeIsNumber = true;
+  };
+  const std::uint32_t d1 = lister::PackDate(1995, 3, 1), d2 = lister::PackDate(1995, 3, 2);
+  struct Case {
+    const char* name;
+    std::vector<Copy> copies;
+    bool sameFile;
+  };
+  const std::vector<Case> cases = {
+      {"SAME", {{10, d1}, {10, d1}, {10, d1}}, true},
+      {"DAY", {{10, d1}, {10, d2}}, false},
+      {"SIZE", {{10, d1}, {11, d1}}, false},
+      {"THIRD", {{10, d1}, {10, d1}, {12, d1}}, false},
+      {"GONE", {{10, d1}, {0, 0, true}}, false},
+      {"TEXT", {{0, d1, false, false}, {0, d1, false, false}}, false},
+      {"NODATE", {{10, 0}, {10, 0}}, false},
+  };
+  testing_support::TempDir spool;
+  lister::DuplicateNames names;
+  lister::DuplicateEntries entries;
+  ASSERT_TRUE(entries.Create(spool.str()));
+  std::uint32_t line = 0;
+  // The copies of all names mixed, as areas mix them.
+  for (std::size_t round = 0; round < 3; ++round) {
+    for (const Case& c : cases) {
+      if (round >= c.copies.size()) continue;
+      const Copy& copy = c.copies[round];
+      lister::DuplicateNames::Seen seen = names.Add(c.name);
+      lister::NamedEntry e;
+      e.key = seen.key;
+      e.line = ++line;
+      e.size = copy.size;
+      e.date = copy.date;
+      e.missing = copy.missing;
+      e.sizeIsNumber = copy.sizeIsNumber;
+      e.name = c.name;
+      ASSERT_TRUE(entries.Add(names, e, seen));
+    }
+  }
+  ASSERT_TRUE(entries.Seal(names));
+  ASSERT_EQ(entries.RepeatedCount(), cases.size());
+  for (std::uint32_t key = 0; key < cases.size(); ++key) {
+    EXPECT_EQ(entries.SameFile(key), cases[key].sameFile) << cases[key].name;
+  }
 }
 
 // In memory only; runs of a few entries each, merged; one run on disk and one in memory.

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cerrno>
+#include <ctime>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "lister/lists/area_walk.h"
 #include "platform/dos/system_calls.h"
@@ -67,7 +71,8 @@ TEST(FileBaseReport, FindsEachKindOfProblem) {
   r.dir.Write("UTIL/FILES.BBS",
               "ONE.ZIP   100 03-01-95 First\r\n"
               "Case.Zip  200 03-02-95 Mixed case\r\n"
-              "ONE.ZIP   300 03-03-95 Again\r\n");
+              "ONE.ZIP   300 03-03-95 Again\r\n"
+              "TWIN.ZIP  500 03-04-95 Twin\r\n");
   r.dir.Write("UTIL/ONE.ZIP", "1");
   r.dir.Write("UTIL/CASE.ZIP", "22");
   r.dir.Write("UTIL/case.zip", "333");
@@ -86,9 +91,14 @@ TEST(FileBaseReport, FindsEachKindOfProblem) {
   r.dir.Write("LISTS/EMPTY.BBS", "");
   r.dir.Write("EMPTY/LONE.ZIP", "l");
   // Area 4's folder is gone; its listing gives sizes itself, so nothing is missing.
-  r.dir.Write("LISTS/NOWHERE.BBS", "LOST.ZIP 10 01-01-95 Lost\r\n");
+  // TWIN.ZIP is the same file as area 1's (one size and date); alpha.zip and ALPHA.ZIP are
+  // not, and come first in the report although they came last in the walk.
+  r.dir.Write("LISTS/NOWHERE.BBS",
+              "LOST.ZIP 10 01-01-95 Lost\r\n"
+              "alpha.zip 7 01-02-95 Small\r\n"
+              "TWIN.ZIP 500 03-04-95 Twin\r\n");
   // Area 6 has no folder at all.
-  r.dir.Write("LISTS/LOOSE.BBS", "X.ZIP 1 01-01-95 Loose\r\n");
+  r.dir.Write("LISTS/LOOSE.BBS", "X.ZIP 1 01-01-95 Loose\r\nALPHA.ZIP 8 01-02-95 Bigger\r\n");
   // Area 5 is not included: nothing of it counts.
   r.dir.Write("SYSOP/FILES.BBS", "ONE.ZIP 1 01-01-95 Private\r\n");
   r.dir.Write("SYSOP/SECRET.ZIP", "s");
@@ -99,6 +109,17 @@ TEST(FileBaseReport, FindsEachKindOfProblem) {
                AreaRecord("Sysop", "C:\\SYSOP\\FILES.BBS", "C:\\SYSOP") +
                AreaRecord("Loose", "C:\\LISTS\\LOOSE.BBS", ""));
   for (int area : {1, 2, 3, 4, 6}) common::SetAreaIncluded(r.run.settings.includeSet, static_cast<std::uint16_t>(area));
+  // Noon, so that the day is the same in any zone the test runs in.
+  for (auto [file, day] : {std::pair{"UTIL/case.zip", 1}, {"UTIL/EXTRA.TXT", 2}, {"GAMES/README", 3},
+                           {"EMPTY/LONE.ZIP", 4}, {"GAMES/one.zip", 10}}) {
+    std::tm tm{};
+    tm.tm_year = 95;
+    tm.tm_mon = 1;
+    tm.tm_mday = day;
+    tm.tm_hour = 12;
+    std::filesystem::last_write_time(
+        r.dir / file, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(timegm(&tm))));
+  }
   const auto before = Snapshot(r.dir.path() / "UTIL");
 
   lister::FileBaseReport report(r.ReportPath(), r.spool.str(), r.Env());
@@ -112,34 +133,118 @@ TEST(FileBaseReport, FindsEachKindOfProblem) {
       "Files not listed: 4\n"
       "Area folders not found: 2\n"
       "Area folders that cannot be read: 0\n"
-      "Names listed more than once: 1 (3 entries)\n"
+      "Names listed more than once: 3 (7 entries), 1 the same file, 2 different files\n"
       "\n== Missing files ==\n"
       "\nArea 2: " + uber + " (C:\\LISTS\\GAMES.BBS)\n"
       "  line 2: GONE.ZIP  Gone\xE2\x98\xBA caf\xC3\xA9\n"  // U+263A, U+00E9
       "\n== Files not listed ==\n"
       "\nArea 1: Utilities (C:\\UTIL\\)\n"
-      "  case.zip\n"
-      "  EXTRA.TXT\n"
+      "  case.zip  3 bytes, 1995-02-01\n"
+      "  EXTRA.TXT  4 bytes, 1995-02-02\n"
       "\nArea 2: " + uber + " (C:\\GAMES\\)\n"
-      "  README\n"
+      "  README  1 bytes, 1995-02-03\n"
       "\nArea 3: Empty (C:\\EMPTY\\)\n"
-      "  LONE.ZIP\n"
+      "  LONE.ZIP  1 bytes, 1995-02-04\n"
       "\nArea 4: Nowhere (C:\\NOWHERE\\)\n"
       "  folder not found\n"
       "\nArea 6: Loose (\\)\n"
       "  no folder set\n"
       "\n== Names listed more than once ==\n"
-      "\nArea 1: Utilities\n"
-      "Area 2: " + uber + "\n"
+      "\n3 names: 1 the same file in several places (one size and date), 2 different files under one name.\n"
+      "\nAreas of these entries:\n"
+      "  Area 1: Utilities\n"
+      "  Area 2: " + uber + "\n"
+      "  Area 4: Nowhere\n"
+      "  Area 6: Loose\n"
+      "\nThe same file in several places, one line a name (its size and date, then where):\n"
+      "  TWIN.ZIP (500 bytes, 1995-03-04): area 1 line 4, area 4 line 3\n"
+      "\nDifferent files under one name, each copy with its size and date:\n"
+      "\nalpha.zip\n"
+      "  area 4, line 2: 7 bytes, 1995-01-02\n"
+      "  area 6, line 2: ALPHA.ZIP, 8 bytes, 1995-01-02\n"
       "\nONE.ZIP\n"
-      "  area 1, line 1: 100 bytes\n"
-      "  area 1, line 3: 300 bytes\n"
-      "  area 2, line 3: one.zip, 55 bytes\n";
+      "  area 1, line 1: 100 bytes, 1995-03-01\n"
+      "  area 1, line 3: 300 bytes, 1995-03-03\n"
+      "  area 2, line 3: one.zip, 55 bytes, 1995-02-10\n";
   EXPECT_EQ(text, expected);
   EXPECT_EQ(Snapshot(r.dir.path() / "UTIL"), before);
   // Only the report is left where it was written; the temporary files had no names.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(r.out.path()), {}), 1);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(r.spool.path()), {}), 0);
+}
+
+// A board of many duplicates, 6,400 names over 22,000 entries in four areas, half of them the
+// same file in three places: each of those is one line, all of them before the different
+// files, and both parts are sorted by name whatever the order of the listings. A small
+// budget sends the entries through the temporary files.
+TEST(FileBaseReport, ManyDuplicatesStayReadable) {
+  ReportRun r;
+  constexpr int kNames = 6400;
+  auto name = [](int i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "N%04d.ZIP", i);
+    return std::string(text);
+  };
+  std::string records;
+  int unique = 0;
+  for (int area = 1; area <= 4; ++area) {
+    std::string listing;
+    if (area < 4) {
+      for (int k = 0; k < kNames; ++k) {
+        // Each area lists the names in an order of its own.
+        const int i = (k * (4 * area - 1) + area * 977) % kNames;
+        // Even names: one size and date everywhere; odd ones: a size of the area's own.
+        const int size = i % 2 == 0 ? 1000 + i : 1000 + i + area;
+        listing += name(i) + " " + std::to_string(size) + " 03-01-95 Copy\r\n";
+      }
+    }
+    for (int u = 0; u < 700; ++u) listing += "U" + std::to_string(unique++) + ".ZIP 1 03-01-95 One\r\n";
+    const std::string file = "LISTS/A" + std::to_string(area) + ".BBS";
+    r.dir.Write(file, listing);
+    records += AreaRecord("Area " + std::to_string(area), "C:\\LISTS\\A" + std::to_string(area) + ".BBS", "C:\\LISTS");
+    common::SetAreaIncluded(r.run.settings.includeSet, static_cast<std::uint16_t>(area));
+  }
+  r.WriteAreas(records);
+  lister::FileBaseReport report(r.ReportPath(), r.spool.str(), r.Env(), 64 * 1024);
+  const std::string text = r.Run(report);
+
+  EXPECT_NE(text.find("Names listed more than once: 6400 (19200 entries), 3200 the same file, 3200 different files\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\n6400 names: 3200 the same file in several places (one size and date), 3200 different "
+                      "files under one name.\n"),
+            std::string::npos);
+  const std::size_t same = text.find("\nThe same file in several places");
+  const std::size_t different = text.find("\nDifferent files under one name");
+  ASSERT_NE(same, std::string::npos);
+  ASSERT_LT(same, different);
+  std::vector<std::string> sameLines;
+  std::size_t at = text.find('\n', same + 1) + 1;
+  for (std::size_t end; (end = text.find('\n', at)) != different; at = end + 1) sameLines.push_back(text.substr(at, end - at));
+  ASSERT_EQ(sameLines.size(), 3200u);
+  for (std::size_t k = 0; k < sameLines.size(); ++k) {
+    const int i = static_cast<int>(2 * k);
+    // The areas and lines of name i: its place in each area's order, counted from 1.
+    std::string where;
+    for (int area = 1; area <= 3; ++area) {
+      for (int line = 0; line < kNames; ++line) {
+        if ((line * (4 * area - 1) + area * 977) % kNames != i) continue;
+        where += std::string(where.empty() ? "" : ", ") + "area " + std::to_string(area) + " line " +
+                 std::to_string(line + 1);
+      }
+    }
+    ASSERT_EQ(sameLines[k], "  " + name(i) + " (" + std::to_string(1000 + i) + " bytes, 1995-03-01): " + where);
+  }
+  // The different files: a heading and three lines each, in the order of the names.
+  std::size_t headings = 0;
+  int last = -1;
+  for (std::size_t p = text.find("\nN", different); p != std::string::npos; p = text.find("\nN", p + 1)) {
+    const int i = std::stoi(text.substr(p + 2, 4));
+    EXPECT_EQ(i % 2, 1);
+    EXPECT_GT(i, last);
+    last = i;
+    ++headings;
+  }
+  EXPECT_EQ(headings, 3200u);
 }
 
 TEST(FileBaseReport, ACleanBoardHasNoProblems) {

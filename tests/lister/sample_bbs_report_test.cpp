@@ -116,8 +116,14 @@ TEST(SampleBoardReport, ListsTheMissingFilesAtTheirLinesAndLeavesTheListsAsTheyW
   EXPECT_NE(report.find("\nFiles not listed: 1\n"), std::string::npos) << report;
   const std::size_t notListed = report.find("== Files not listed ==");
   ASSERT_NE(notListed, std::string::npos) << report;
-  EXPECT_NE(report.find("\n  UPLOADED.ZIP\n", notListed), std::string::npos) << report;
-  EXPECT_NE(report.find("== Names listed more than once =="), std::string::npos) << report;
+  EXPECT_NE(report.find("\n  UPLOADED.ZIP  40960 bytes, 20", notListed), std::string::npos) << report;
+  // The sample puts some files into several areas and gives other files the same names.
+  const std::size_t repeated = report.find("== Names listed more than once ==");
+  ASSERT_NE(repeated, std::string::npos) << report;
+  const std::size_t sameFile = report.find("\nThe same file in several places", repeated);
+  const std::size_t different = report.find("\nDifferent files under one name", repeated);
+  EXPECT_NE(sameFile, std::string::npos) << report;
+  EXPECT_LT(sameFile, different) << report;
   // Plain text for a terminal: LF line ends and no other control byte.
   for (char c : report) {
     EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n') << static_cast<int>(c);

@@ -1,4 +1,4 @@
-#include "lister/report/report_spool.h"
+#include "lister/lists/temp_spool.h"
 
 #include <fcntl.h>
 #include <unistd.h>
