@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Lorvane and Setup, makes the bundled sample BBS (dated relative to today) in out/sample-bbs,
-# runs Lorvane there with a check of the file base and shows what it wrote.
+# runs Lorvane there with a check of the file base and the ZIP archive of the lists, and shows
+# what it wrote.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/ensure_packages.sh build
@@ -17,17 +18,21 @@ repo=$PWD
 cd "$sample"
 status=0
 report=$repo/out/filebase-report.txt
-"$repo/build/release/lister/lorvane" --report "$report" || status=$?
+archive=$repo/out/ALLFILES.ZIP
+# --report-exit: the sample has problems to mend, so the run ends with 3.
+"$repo/build/release/lister/lorvane" --report "$report" --report-exit --zip "$archive" || status=$?
 
 echo
 echo "== Lorvane ended with exit code $status; in $sample it wrote:"
 ls -l ALLFILES.TXT NEWFILES.TXT FILESTAT.ANS FDFREQ.LST Lorvane.LOG 2>/dev/null || true
+echo "and the two lists in one ZIP archive for callers:"
+ls -l "$archive" 2>/dev/null || true
 echo
 echo "== The first 40 lines of ALLFILES.TXT (code page 437, shown as UTF-8):"
 head -n 40 ALLFILES.TXT | iconv -f CP437 -t UTF-8 | tr -d '\r'
 echo
-echo "== The start of the file base report ($report, UTF-8):"
-head -n 30 "$report" 2>/dev/null || true
+echo "== The file base report ($report, UTF-8), up to the first different files under one name:"
+awk '{ print } /^Different files under one name/ { left = 12 } left && !--left { exit }' "$report" 2>/dev/null || true
 echo
 echo "== View the lists:   iconv -f CP437 -t UTF-8 $sample/NEWFILES.TXT | less"
 echo "== The ANSI screen:  iconv -f CP437 -t UTF-8 $sample/FILESTAT.ANS"

@@ -15,6 +15,8 @@
 #   the first must cost what the second costs. --case-areas 0 leaves it out.
 # The listing run again with --html and --json; its floor reads the listings and writes the
 #   lists' and the exports' bytes through user space.
+# The listing run again with --zip, against the same run without it; its floor is gzip of
+#   the lists at the archive's deflate level.
 # Both runs again with --report (the check of the file base), against the runs without it.
 # Each time is the best of R runs (default 3) on a warm cache. Peak memory comes from
 # /usr/bin/time -v (Debian package "time"); the terminal run needs tmux.
@@ -41,7 +43,7 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --no-tty) tty=0; shift ;;
     --keep) keep=1; shift ;;
-    *) sed -n '2,18p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,20p' "$0" >&2; exit 2 ;;
   esac
 done
 
@@ -152,6 +154,19 @@ t_exports=$best_a t_exports_floor=$best_b
 rss_exports=$(peak_kib "${export_args[@]}")
 pages=$(find "$work/web" -name '*.html' | wc -l)
 rm -rf "$work/web" "$work/base.json" "$work/copy.exports"
+# The same run with --zip (outside the board), in turns with a plain run: what the archive
+# adds against its floor, deflating the same lists alone at the archive's level.
+zip_level=1
+run_with_zip() { run_lorvane --zip "$work/lists.zip"; }
+floor_zip() { gzip -"$zip_level" -c "$board/ALLFILES.TXT" "$board/NEWFILES.TXT" >/dev/null; }
+run_with_zip
+best_of_pair run_lorvane run_with_zip
+t_zip_plain=$best_a t_zip=$best_b
+t_gzip=$(best_of floor_zip)
+t_zip_cost=$(awk -v a="$t_zip" -v b="$t_zip_plain" 'BEGIN { printf "%.3f", a - b }')
+rss_zip=$(peak_kib --zip "$work/lists.zip")
+zip_bytes=$(wc -c <"$work/lists.zip")
+rm -f "$work/lists.zip"
 
 # ---- terminal run: the same listing run with standard output on an 80x25 tmux pane
 t_tty=""
@@ -234,6 +249,9 @@ printf ' (target < 16384)\n'
 printf '  with --html and --json (in turns with the floor): listing run %ss, %s MB written (%d pages), I/O floor %ss, ratio %s (target <= 1.3)\n' \
   "$t_exports" "$(( export_bytes / 1000000 ))" "$pages" "$t_exports_floor" "$(ratio "$t_exports" "$t_exports_floor")"
 printf '    peak resident memory %s KiB (target < 16384)\n' "$rss_exports"
+printf '  with --zip (in turns with plain runs): listing run %ss against %ss, so the archive costs %ss; gzip -%s of the lists alone %ss, ratio %s (target <= 1.3), archive %s MB\n' \
+  "$t_zip" "$t_zip_plain" "$t_zip_cost" "$zip_level" "$t_gzip" "$(ratio "$t_zip_cost" "$t_gzip")" "$(( zip_bytes / 1000000 ))"
+printf '    peak resident memory %s KiB (target < 16384)\n' "$rss_zip"
 printf '  with --report (in turns with plain runs): listing run %ss against %ss, ratio %s (target <= 1.5), report %s MB\n' \
   "$t_list_report" "$t_list_plain" "$(ratio "$t_list_report" "$t_list_plain")" "$(( report_list_bytes / 1000000 ))"
 printf '    disk run %ss against %ss, ratio %s (target <= 1.5), report %s MB\n' \

@@ -17,6 +17,7 @@ void Replay(const WorkRecord& record, RunObserver& observer) {
     void operator()(const ObservedContinuation& r) const { to.OnContinuation(r); }
     void operator()(const AreaEndRecord& r) const { to.OnAreaEnd(*r.totals); }
     void operator()(const RunEndRecord& r) const { to.OnRunEnd(*r.facts); }
+    void operator()(const ObservedListBlock& r) const { to.OnListBlock(r); }
     void operator()(const OutputsDoneRecord& r) const { to.OnOutputsDone(*r.facts); }
   };
   std::visit(Call{observer}, record);
@@ -98,6 +99,8 @@ void BackgroundWorker::OnRunEnd(const RunFacts& facts) {
   }
   EndRunIfFailed();
 }
+
+void BackgroundWorker::OnListBlock(const ObservedListBlock& block) { Post(block); }
 
 void BackgroundWorker::OnOutputsDone(const RunFacts& facts) {
   Post(OutputsDoneRecord{std::make_shared<const RunFacts>(facts)});

@@ -46,7 +46,7 @@ struct OutputsDoneRecord {
 // One observer call. The views of the observed structs point into the batch that carries
 // them.
 using WorkRecord = std::variant<RunStartRecord, ObservedArea, ObservedEntry, ObservedContinuation,
-                                AreaEndRecord, RunEndRecord, OutputsDoneRecord>;
+                                AreaEndRecord, RunEndRecord, ObservedListBlock, OutputsDoneRecord>;
 
 // Hands one record to the observer call it stands for.
 void Replay(const WorkRecord& record, RunObserver& observer);
@@ -153,6 +153,8 @@ class BackgroundWorker final : public RunObserver {
   // Hands the end on and waits for the clients WaitedForAtTheWalksEnd says to wait for; the
   // others finish beside the rest of the run. A failure ends the run here.
   void OnRunEnd(const RunFacts& facts) override;
+  // The lists' blocks, those that come after OnRunEnd too (when the lists are closed).
+  void OnListBlock(const ObservedListBlock& block) override;
   // Waits until every client has taken everything and lets each finish; a failure ends the
   // run here.
   void OnOutputsDone(const RunFacts& facts) override;

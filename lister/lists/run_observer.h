@@ -28,6 +28,8 @@ struct RunFacts {
   dos::LocalDateTime now;            // the run's clock when the facts were taken
   bool hasNewfiles = false;          // SETUP.CFG names a Newfiles list
   std::int32_t daysInNewfiles = 0;   // its window, in days
+  ShortString allfilesName;          // SETUP.CFG's names of the lists (DOS paths)
+  ShortString newfilesName;          // empty without a Newfiles list
   SystemStats stats;                 // ProBoard's figures; at the end also the grand totals
 };
 
@@ -39,6 +41,8 @@ inline RunFacts FactsOf(const RunServices& services, const RunSettings& settings
   facts.now = services.clock.Now();
   facts.hasNewfiles = settings.HasNewfiles();
   facts.daysInNewfiles = settings.setup.DaysInNewfiles;
+  facts.allfilesName = common::NameText(settings.setup.AllfilesFileName);
+  if (settings.HasNewfiles()) facts.newfilesName = common::NameText(settings.setup.NewfilesFileName);
   facts.stats = stats;
   return facts;
 }
@@ -50,6 +54,10 @@ struct ObservedArea {
   std::string_view name;              // the record's Name
   std::string_view listingPath;       // the record's ListingPath (DOS path, may be empty)
   std::string_view fileDir;           // FilePath with its trailing backslash (DOS path)
+  std::string_view folderPath;        // FilePath as the record has it
+  // The host folder FilePath resolves to, absolute; empty when FilePath is empty or names no
+  // folder. Host bytes, not code page 437.
+  std::string_view hostFolder;
   common::ListingFormat format = common::ListingFormat::kSizeDateFromDisk;
 
   template <class Self, class F>
@@ -57,6 +65,8 @@ struct ObservedArea {
     f(self.name);
     f(self.listingPath);
     f(self.fileDir);
+    f(self.folderPath);
+    f(self.hostFolder);
   }
 };
 
@@ -64,6 +74,7 @@ struct ObservedArea {
 struct ObservedEntry {
   // The texts first and the small fields together, so that the worker's copy stays small.
   std::string_view name;         // as the listing writes it, unpadded
+  std::string_view sizeText;     // the size field of the list entry, unpadded
   std::string_view dateText;     // the date field of the list entry, as written there
   std::string_view description;  // the rest of the entry line, before wrapping
   std::int64_t size = 0;         // bytes, as the totals count them (0 when missing)
@@ -73,10 +84,12 @@ struct ObservedEntry {
   common::ListingFormat format = common::ListingFormat::kSizeDateFromDisk;
   bool missing = false;          // disk format: the file is not on disk (shown "MISSING")
   bool isNew = false;            // written to the Newfiles list too
+  bool sizeIsNumber = true;      // sizeText is a number (else it counts as 0)
 
   template <class Self, class F>
   static void ForEachText(Self& self, F&& f) {
     f(self.name);
+    f(self.sizeText);
     f(self.dateText);
     f(self.description);
   }
@@ -100,6 +113,20 @@ struct ObservedContinuation {
   }
 };
 
+enum class ListKind : std::uint8_t { kAllfiles, kNewfiles };
+
+// With ForwardListBlocks: a block of a list exactly as it went to the disk, in the order they
+// went.
+struct ObservedListBlock {
+  std::string_view bytes;
+  ListKind list = ListKind::kAllfiles;
+
+  template <class Self, class F>
+  static void ForEachText(Self& self, F&& f) {
+    f(self.bytes);
+  }
+};
+
 // Every call has an empty default, so an observer takes only what it needs.
 class RunObserver {
  public:
@@ -115,6 +142,8 @@ class RunObserver {
   virtual void OnAreaEnd(const AreaTotals& totals) { (void)totals; }
   // After the statistics boxes: facts.stats holds the grand totals.
   virtual void OnRunEnd(const RunFacts& facts) { (void)facts; }
+  // The last blocks come when the lists are closed, after OnRunEnd.
+  virtual void OnListBlock(const ObservedListBlock& block) { (void)block; }
   // After every other output of the run is written (the lists closed, the ANSI screen, the
   // request list), before the closing line: what OnRunEnd started may be finished here.
   virtual void OnOutputsDone(const RunFacts& facts) { (void)facts; }
@@ -124,5 +153,37 @@ class RunObserver {
   // work on a thread of its own; whoever calls it ends the run on the walk's thread.
   virtual std::optional<std::string> Failure() const { return std::nullopt; }
 };
+
+// Hands every block that the run's Allfiles and Newfiles lists put on the disk to an
+// observer, from construction to destruction (an archive of the lists is made from them).
+class ForwardListBlocks {
+ public:
+  ForwardListBlocks(ListOutputs& lists, RunObserver& observer);
+  ~ForwardListBlocks();
+  ForwardListBlocks(const ForwardListBlocks&) = delete;
+  ForwardListBlocks& operator=(const ForwardListBlocks&) = delete;
+
+ private:
+  struct Tap final : dos::WrittenBlocks {
+    RunObserver* observer = nullptr;
+    ListKind list = ListKind::kAllfiles;
+    void Take(std::string_view block) override { observer->OnListBlock({block, list}); }
+  };
+  ListOutputs& lists_;
+  Tap allfiles_;
+  Tap newfiles_;
+};
+
+inline ForwardListBlocks::ForwardListBlocks(ListOutputs& lists, RunObserver& observer) : lists_(lists) {
+  allfiles_.observer = newfiles_.observer = &observer;
+  newfiles_.list = ListKind::kNewfiles;
+  lists.allfiles.CopyBlocksTo(&allfiles_);
+  lists.newfiles.CopyBlocksTo(&newfiles_);
+}
+
+inline ForwardListBlocks::~ForwardListBlocks() {
+  lists_.allfiles.CopyBlocksTo(nullptr);
+  lists_.newfiles.CopyBlocksTo(nullptr);
+}
 
 }  // namespace lister

@@ -8,6 +8,7 @@
 #include "lister/exports/export_client.h"
 #include "lister/exports/html_export.h"
 #include "lister/exports/json_export.h"
+#include "lister/exports/zip_export.h"
 #include "lister/lists/background_worker.h"
 #include "lister/report/file_base_report.h"
 #include "lister/run/command_line.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     std::optional<lister::JsonExport> json;
     std::optional<lister::ExportClient> htmlClient;
     std::optional<lister::ExportClient> jsonClient;
+    std::optional<lister::ZipExport> zip;
     lister::BackgroundWorker worker;
     if (!options.reportFile.empty()) {
       const char* tmp = std::getenv("TMPDIR");
@@ -67,8 +69,17 @@ int main(int argc, char** argv) {
                                 dos::SystemEnv));
     }
     if (!options.htmlDir.empty()) worker.Add(htmlClient.emplace(html.emplace(options.htmlDir)));
-    if (!options.jsonPath.empty()) worker.Add(jsonClient.emplace(json.emplace(options.jsonPath)));
+    if (!options.jsonPath.empty()) {
+      worker.Add(jsonClient.emplace(json.emplace(options.jsonPath, !options.htmlDir.empty())));
+    }
+    if (!options.zipPath.empty()) {
+      const char* tmp = std::getenv("TMPDIR");
+      worker.Add(zip.emplace(options.zipPath, tmp != nullptr && *tmp != '\0' ? tmp : "/tmp"));
+    }
     if (!worker.empty()) run.observer = &worker;
+    // The archive takes the lists' blocks as they go to the disk, on a thread of the worker's.
+    std::optional<lister::ForwardListBlocks> listBlocks;
+    if (zip.has_value()) listBlocks.emplace(run.lists, worker);
     common::ConsoleContext context;
     context.console = &screen;
     context.clock = &clock;
@@ -76,6 +87,10 @@ int main(int argc, char** argv) {
     context.programVersion = run.services.programVersion;
     common::ConsoleScope scope(context);
     exitCode = lister::RunLister(run, runtimeError);
+    // A cron line can mail the report only when there is something to mend.
+    if (exitCode == 0 && options.reportExit && report.has_value() && report->FoundProblems()) {
+      exitCode = lister::kExitReportFoundProblems;
+    }
     screen.Finish();
     // Leaving this block drops every output a failed run did not finish: the old files stay.
   }

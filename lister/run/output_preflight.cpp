@@ -50,7 +50,8 @@ std::string WebDirText(std::string dir) {
 OutputPreflight::OutputPreflight(RunOptions options) : options_(std::move(options)) {}
 
 bool OutputPreflight::HasOutputs() const {
-  return !options_.reportFile.empty() || !options_.htmlDir.empty() || !options_.jsonPath.empty();
+  return !options_.reportFile.empty() || !options_.htmlDir.empty() || !options_.jsonPath.empty() ||
+         !options_.zipPath.empty();
 }
 
 void OutputPreflight::CheckFileOutput(const std::string& kind, const std::string& path) const {
@@ -91,6 +92,7 @@ void OutputPreflight::OnStart(const RunServices& services) {
   if (!options_.reportFile.empty()) CheckFileOutput("report", options_.reportFile);
   if (!options_.htmlDir.empty()) CheckWebFolder();
   if (!options_.jsonPath.empty()) CheckFileOutput("JSON export", options_.jsonPath);
+  if (!options_.zipPath.empty()) CheckFileOutput("ZIP archive", options_.zipPath);
 }
 
 void OutputPreflight::FindPagesElsewhere() {
@@ -149,6 +151,7 @@ void OutputPreflight::OnSettings(const RunServices& services, const RunSettings&
   };
   add("report", "the report", options_.reportFile);
   add("JSON export", "the JSON export", options_.jsonPath);
+  add("ZIP archive", "the ZIP archive", options_.zipPath);
   // A JSON export or report among the web pages: Against found it as a page.
 
   const common::SetupSettings& s = settings.setup;

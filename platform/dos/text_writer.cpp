@@ -130,12 +130,14 @@ int TextWriter::Flush() {
   int sysError = errno;
   // After a failed write, a full disk's as any other, the rest is dropped and Close keeps
   // the old file.
+  const std::size_t block = used_;
   flushed_ += used_;
   used_ = 0;
   if (err != kOk) {
     failed_ = true;
     return Failed(FileOperation::kWrite, err, sysError);
   }
+  if (copy_ != nullptr) copy_->Take({buffer_.get(), block});
   if (flushed_ >= kLargeBlockSize) block_ = kLargeBlockSize;
   return kOk;
 }

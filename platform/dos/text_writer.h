@@ -13,6 +13,16 @@
 
 namespace dos {
 
+// Takes every block a writer puts on the disk, exactly as it goes there and when it goes, so
+// that a copy of the file (an archive of it) is made in the same pass.
+class WrittenBlocks {
+ public:
+  virtual void Take(std::string_view block) = 0;
+
+ protected:
+  ~WrittenBlocks() = default;
+};
+
 class TextWriter {
  public:
   static constexpr std::size_t kBufferSize = 8192;
@@ -71,6 +81,10 @@ class TextWriter {
   // is dropped instead and the old one stays.
   [[nodiscard]] int Close();
 
+  // From now on every block written goes to copy too, the files this writer creates later
+  // included; null stops it. Pre: copy outlives the writes.
+  void CopyBlocksTo(WrittenBlocks* copy) { copy_ = copy; }
+
  private:
   void Open(int fd);
   [[nodiscard]] int Failed(FileOperation operation, int error, int sysError = 0);
@@ -92,6 +106,7 @@ class TextWriter {
   std::size_t block_ = 0;
   std::size_t used_ = 0;
   std::size_t flushed_ = 0;
+  WrittenBlocks* copy_ = nullptr;
 };
 
 }  // namespace dos

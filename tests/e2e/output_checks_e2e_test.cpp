@@ -107,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "Cannot write the JSON export into the folder \"/no/such/dir\": No such file or directory"},
         Refusal{"report in a missing folder", {"--report", "gone/report.txt"},
                 "Cannot write the report into the folder \"gone\": No such file or directory"},
+        Refusal{"ZIP archive in a missing folder", {"--zip", "gone/lists.zip"},
+                "Cannot write the ZIP archive into the folder \"gone\": No such file or directory"},
         Refusal{"JSON a folder", {"--json", "web/"}, "Cannot write the JSON export \"web/\": Is a directory"},
         Refusal{"a page every run writes is a folder", {"--html", "web"},
                 "Cannot write the web page \"web/lorvane.css\": Is a directory",
@@ -144,6 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "The report \".SETUP.CFG.lock\" is also the run's lock file"},
         Refusal{"JSON and report the same file", {"--json", "x", "--report", "./x"},
                 "The report \"./x\" is also the JSON export"},
+        Refusal{"ZIP archive over the Allfiles list", {"--zip", "ALLFILES.TXT"},
+                "The ZIP archive \"ALLFILES.TXT\" is also the Allfiles list"},
+        Refusal{"ZIP archive and JSON the same file", {"--json", "x", "--zip", "./x"},
+                "The JSON export \"x\" is also the ZIP archive"},
         Refusal{"JSON among the web pages", {"--html", "web", "--json", "web/index.html"},
                 "The web page \"web/index.html\" is also the JSON export"},
         Refusal{"report as an area page", {"--html", "web/", "--report", "web/area-0002-3.html"},
@@ -177,6 +183,7 @@ TEST(ListingAsOutput, EndsTheRunBeforeTheListingIsReadOrReplaced) {
   const std::vector<Case> cases = {
       {{"--report", "../drive_c/lists/GAMES.BBS"}, "The report \"../drive_c/lists/GAMES.BBS\" is also the listing of area 2"},
       {{"--json", "../drive_c/lists/TOOLS.BBS"}, "The JSON export \"../drive_c/lists/TOOLS.BBS\" is also the listing of area 1"},
+      {{"--zip", "../drive_c/lists/GAMES.BBS"}, "The ZIP archive \"../drive_c/lists/GAMES.BBS\" is also the listing of area 2"},
       {{"--html", "../drive_c/lists"}, "The web page \"../drive_c/lists/area-0001.html\" is also the listing of area 1"},
   };
   for (const Case& c : cases) {

@@ -43,6 +43,7 @@ const std::vector<OutputKind> kKinds = {
     {"web page", "web/index.html", "Cannot write the web page \"web/index.html\": Permission denied"},
     {"JSON document", "base.json", "Cannot write the JSON export \"base.json\": Permission denied"},
     {"report", "report.txt", "Cannot write the report \"report.txt\": Permission denied"},
+    {"ZIP archive", "lists.zip", "Cannot write the ZIP archive \"lists.zip\": Permission denied"},
 };
 
 void MakeBoard(Board& b) {
@@ -60,7 +61,8 @@ void MakeBoard(Board& b) {
   fs::create_directories(b.work() / "web");
 }
 
-const std::vector<std::string> kArgs = {"--html", "web", "--json", "base.json", "--report", "report.txt"};
+const std::vector<std::string> kArgs = {"--html", "web", "--json", "base.json", "--report", "report.txt",
+                                        "--zip", "lists.zip"};
 
 testing_support::ProgramResult RunLorvane(const Board& b, bool asNobody = false) {
   testing_support::ProgramRun run = b.Program(kWhen, kArgs);

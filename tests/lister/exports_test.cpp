@@ -17,6 +17,8 @@
 #include "lister/exports/html_export.h"
 #include "lister/exports/json_export.h"
 #include "lister/lists/background_worker.h"
+#include "lister/exports/zip_export.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/lister_run.h"
 #include "tests/support/run_end_capture.h"
 
@@ -54,6 +56,7 @@ struct ExportRun : testing_support::ListerRun {
     o.OnAreaEnd(totals);
   }
   std::deque<std::string> names, descriptions;  // what the views of the entries point at
+  TempDir spool;
 };
 
 int CountOf(const std::string& text, const std::string& piece) {
@@ -108,6 +111,7 @@ json Document(ExportRun& r) { return json::parse(r.Read("base.json")); }
 
 TEST(JsonShape, ABoardWithoutAreasIsAWholeDocument) {
   ExportRun r;
+  r.clock.now.utcOffsetSeconds = 5 * 3600 + 30 * 60;  // a zone of half hours
   lister::JsonExport out((r.dir / "base.json").string());
   out.OnRunStart(lister::FactsOf(r.run));
   out.OnRunEnd(lister::FactsOf(r.run));
@@ -115,7 +119,37 @@ TEST(JsonShape, ABoardWithoutAreasIsAWholeDocument) {
   EXPECT_EQ(doc.at("areas"), json::array());
   EXPECT_TRUE(doc.at("new_files_days").is_null());  // no Newfiles list, no window
   EXPECT_EQ(doc.at("totals").at("files"), 0);
-  EXPECT_EQ(doc.at("generated_at"), "2026-12-22T10:00:00");
+  EXPECT_EQ(doc.at("generated_at"), "2026-12-22T10:00:00+05:30");
+}
+
+// Host paths are the file system's bytes, not code page 437: UTF-8 stays, what is not UTF-8
+// becomes U+FFFD, so the document stays valid whatever the folder is called.
+TEST(JsonShape, HostFoldersAreUtf8OrMarkedAsNotUtf8) {
+  struct Case {
+    std::string bytes, text;
+  };
+  const std::vector<Case> cases = {
+      {"/srv/caf\xC3\xA9 \"x\"\\y", "/srv/caf\xC3\xA9 \"x\"\\y"},
+      {"/srv/\xE9t\xC3", "/srv/\xEF\xBF\xBDt\xEF\xBF\xBD"},      // Latin-1, a cut sequence
+      {"/\xC0\xAF/\xED\xA0\x80", "/\xEF\xBF\xBD\xEF\xBF\xBD/\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong, surrogate
+      {"/tab\there\x7F", "/tab\there\x7F"},
+      {"/\xF0\x9F\x92\xBE", "/\xF0\x9F\x92\xBE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    ExportRun r;
+    lister::JsonExport out((r.dir / "base.json").string());
+    out.OnRunStart(lister::FactsOf(r.run));
+    lister::ObservedArea area;
+    area.number = 1;
+    area.name = "A";
+    area.folderPath = "C:\\A";
+    area.hostFolder = c.bytes;
+    out.OnAreaStart(area);
+    r.AreaEnd(out, 1, 0);
+    out.OnRunEnd(lister::FactsOf(r.run));
+    EXPECT_EQ(Document(r).at("areas")[0].at("folder").at("host_path"), c.text);
+  }
 }
 
 TEST(JsonShape, LinesGoToTheAreaOrTheLastEntryAndBigFiguresStayExact) {
@@ -158,7 +192,8 @@ TEST(JsonShape, LinesGoToTheAreaOrTheLastEntryAndBigFiguresStayExact) {
   EXPECT_EQ(r.Read("base.json"), r.Read("second.json"));
   EXPECT_EQ(doc.at("new_files_days"), 14);
   const json& lines = doc.at("areas")[0];
-  EXPECT_EQ(lines.at("header_lines"), json({"=== a banner ===", ""}));
+  // Lines above the first entry keep their leading blanks, which line up drawn boxes.
+  EXPECT_EQ(lines.at("header_lines"), json({"  === a banner ===", ""}));
   EXPECT_EQ(lines.at("entries"), json::array());
   const json& area = doc.at("areas")[1];
   EXPECT_EQ(area.at("header_lines"), json({"before the first"}));
@@ -298,6 +333,44 @@ TEST(ExportClient, AFailureOfAnExportEndsTheRunWithItsMessage) {
     EXPECT_EQ(ended->exitCode, 1);
     EXPECT_NE(r.screen.transcript().find("ERROR : Cannot write the test export \"T\": No space left on device"), std::string::npos)
         << r.screen.transcript();
+  }
+}
+
+// A disk that fills while the archive is written, on an export thread as in a run: the run
+// ends with the archive's name and the system's reason, the old archive stays whole and no
+// temporary file is left.
+TEST(ZipExport, AFullDiskEndsTheRunAndKeepsTheOldArchive) {
+  ExportRun r;
+  common::SetNameText(r.run.settings.setup.AllfilesFileName, "ALLFILES.TXT");
+  common::SetNameText(r.run.settings.setup.NewfilesFileName, "NEWFILES.TXT");
+  const std::string path = (r.dir / "lists.zip").string();
+  r.dir.Write("lists.zip", "the old archive");
+  // Bytes that deflate cannot shrink, so the archive passes the limit.
+  std::string block(64 * 1024, ' ');
+  std::uint32_t x = 1;
+  for (char& c : block) c = static_cast<char>((x = x * 1664525 + 1013904223) >> 24);
+  {
+    testing_support::FileSizeLimit full(200 * 1024);
+    ASSERT_TRUE(full.Active());
+    lister::ZipExport zip(path, r.spool.str());
+    lister::BackgroundWorker worker;
+    worker.Add(zip);
+    const auto ended = testing_support::ExpectRunEnd([&] {
+      worker.OnRunStart(lister::FactsOf(r.run));
+      for (int i = 0; i < 8; ++i) worker.OnListBlock({block, lister::ListKind::kAllfiles});
+      worker.OnListBlock({block, lister::ListKind::kNewfiles});
+      worker.OnRunEnd(lister::FactsOf(r.run));
+      worker.OnOutputsDone(lister::FactsOf(r.run));
+    });
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_EQ(ended->exitCode, 1);
+    EXPECT_NE(r.screen.transcript().find("ERROR : Cannot write the ZIP archive \"" + path + "\": File too large"),
+              std::string::npos)
+        << r.screen.transcript();
+  }
+  EXPECT_EQ(r.Read("lists.zip"), "the old archive");
+  for (const auto& item : std::filesystem::directory_iterator(r.dir.path())) {
+    EXPECT_EQ(item.path().filename().string().rfind(".", 0), std::string::npos) << item.path();
   }
 }
 

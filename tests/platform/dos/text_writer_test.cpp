@@ -140,6 +140,42 @@ TEST_F(Writer, ALongFileArrivesWholeAndInOrder) {
   EXPECT_EQ(Contents("LONG.TXT"), expected);
 }
 
+// A copy takes each block as it goes to the disk: all of the file, in order, and nothing of
+// a block the disk refused; it stays with the writer across a Create.
+TEST_F(Writer, ACopyTakesEveryBlockAsItGoesToTheDisk) {
+  struct Copy final : dos::WrittenBlocks {
+    void Take(std::string_view block) override {
+      bytes.append(block);
+      ++blocks;
+    }
+    std::string bytes;
+    int blocks = 0;
+  } copy;
+  std::string expected;
+  dos::TextWriter out;
+  out.CopyBlocksTo(&copy);
+  ASSERT_EQ(out.Create(paths, "C:\\COPY.TXT"), 0);
+  for (std::size_t i = 0; expected.size() < 3 * dos::TextWriter::kLargeBlockSize; ++i) {
+    const std::string line = "line " + std::to_string(i) + std::string(i % 200, 'c');
+    ASSERT_EQ(out.WriteLine(line), 0);
+    expected += line + "\r\n";
+  }
+  ASSERT_EQ(out.Flush(), 0);
+  EXPECT_EQ(copy.bytes, expected);  // taken when flushed, not later
+  ASSERT_EQ(out.WriteLine("tail"), 0);
+  expected += "tail\r\n";
+  ASSERT_EQ(out.Close(), 0);
+  EXPECT_EQ(Contents("COPY.TXT"), expected);
+  EXPECT_EQ(copy.bytes, expected);
+  EXPECT_GT(copy.blocks, 3);
+
+  copy.bytes.clear();
+  ASSERT_EQ(out.Create(paths, "/dev/full"), 0);
+  ASSERT_EQ(out.WriteLine("refused"), 0);
+  EXPECT_EQ(out.Close(), dos::kDiskWriteError);
+  EXPECT_EQ(copy.bytes, "");
+}
+
 // Text built in the buffer goes to the disk as the same text written would, in blocks of
 // both sizes, whatever lies in the reserved room past what is committed.
 TEST_F(Writer, CommittedTextArrivesAsWrittenTextWould) {
