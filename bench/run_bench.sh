@@ -13,8 +13,10 @@
 #   most FILECFG.PRO can number) of 4 entries, 40% of them from disk, once with the area
 #   folders named in lower case against the upper-case DOS paths and once named as written;
 #   the first must cost what the second costs. --case-areas 0 leaves it out.
-# The listing run again with --html and --json; its floor reads the listings and writes the
-#   lists' and the exports' bytes through user space.
+# The listing run again with --html (and --download-url) and --json; its floor reads the
+#   listings and writes the lists' and the exports' bytes through user space. On its pages,
+#   search.html?q= in headless chromium (when installed) for a file of the first area and one
+#   of the last: when the first results showed and when the whole index was searched.
 # The listing run again with --zip, against the same run without it; its floor is gzip of
 #   the lists at the archive's deflate level.
 # Both runs again with --report (the check of the file base), against the runs without it.
@@ -140,7 +142,7 @@ in_bytes=$(xargs cat <"$work/listings" | wc -c)
 # The same run with both exports (outside the board); the floor reads the listings and
 # writes the lists and the exports' bytes through user space in one stream.
 mkdir -p "$work/web"
-export_args=(--html "$work/web" --json "$work/base.json")
+export_args=(--html "$work/web" --json "$work/base.json" --download-url 'C:\FILES=https://bbs.example.org/files')
 run_lorvane "${export_args[@]}"
 mapfile -t export_outputs < <(output_files; find "$work/web" -type f | sort; echo "$work/base.json")
 export_bytes=$(cat "${export_outputs[@]}" | wc -c)
@@ -153,7 +155,25 @@ best_of_pair run_with_exports floor_exports  # in turns, to meet the same load
 t_exports=$best_a t_exports_floor=$best_b
 rss_exports=$(peak_kib "${export_args[@]}")
 pages=$(find "$work/web" -name '*.html' | wc -l)
-rm -rf "$work/web" "$work/base.json" "$work/copy.exports"
+shards=$(find "$work/web" -name 'search-*.js' | wc -l)
+shard_max=$(find "$work/web" -name 'search-*.js' -printf '%s\n' | sort -n | tail -n1)
+# The first file of the index and the last, in the order of the walk.
+first_name=$(perl -ne 'if (/^lorvaneShard\(1,"([^\x01]*)\x01/) { print $1; exit }' "$work/web/search-0001.js")
+last_name=$(perl -0777 -ne 'print $1 if /\x04([^\x04\x01]*)\x01[^\x01]*\x04",\[/' "$work/web/$(printf 'search-%04d.js' "$shards")")
+search_lines=()
+if command -v chromium >/dev/null; then
+  for probe in "first:$first_name" "last:$last_name"; do
+    name=${probe#*:}
+    chromium --headless --no-sandbox --disable-gpu --no-first-run --user-data-dir="$work/chromium" \
+      --dump-dom "file://$work/web/search.html?q=$name" 2>/dev/null >"$work/search-dom.html" || true
+    first=$(grep -o 'data-first-results-ms="[0-9]*"' "$work/search-dom.html" | grep -o '[0-9][0-9]*' || echo "-")
+    searched=$(grep -o 'data-searched-ms="[0-9]*"' "$work/search-dom.html" | grep -o '[0-9][0-9]*' || echo "-")
+    found=$(grep -o '<a class="name" href="[^"]*">'"$name"'</a>' "$work/search-dom.html" | wc -l)
+    search_lines+=("$(printf '    search.html?q=%s (the %s file of the index): %d found, first results at %s ms, all searched at %s ms (target <= 2000)' \
+      "$name" "${probe%%:*}" "$found" "$first" "$searched")")
+  done
+fi
+rm -rf "$work/web" "$work/base.json" "$work/copy.exports" "$work/chromium"
 # The same run with --zip (outside the board), in turns with a plain run: what the archive
 # adds against its floor, deflating the same lists alone at the archive's level.
 zip_level=1
@@ -248,7 +268,9 @@ printf '  peak resident memory: listing run %s KiB, disk run %s KiB' "$rss_list"
 printf ' (target < 16384)\n'
 printf '  with --html and --json (in turns with the floor): listing run %ss, %s MB written (%d pages), I/O floor %ss, ratio %s (target <= 1.3)\n' \
   "$t_exports" "$(( export_bytes / 1000000 ))" "$pages" "$t_exports_floor" "$(ratio "$t_exports" "$t_exports_floor")"
-printf '    peak resident memory %s KiB (target < 16384)\n' "$rss_exports"
+printf '    peak resident memory %s KiB (target < 16384); search index %d shards, the largest %d bytes (target < 4 MB)\n' \
+  "$rss_exports" "$shards" "$shard_max"
+for line in "${search_lines[@]}"; do echo "$line"; done
 printf '  with --zip (in turns with plain runs): listing run %ss against %ss, so the archive costs %ss; gzip -%s of the lists alone %ss, ratio %s (target <= 1.3), archive %s MB\n' \
   "$t_zip" "$t_zip_plain" "$t_zip_cost" "$zip_level" "$t_gzip" "$(ratio "$t_zip_cost" "$t_gzip")" "$(( zip_bytes / 1000000 ))"
 printf '    peak resident memory %s KiB (target < 16384)\n' "$rss_zip"

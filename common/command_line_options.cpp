@@ -40,12 +40,20 @@ std::string OptionList(std::span<const OptionHelp> rows) {
   std::vector<OptionHelp> all = {{"--help", "", "show this help and exit"},
                                  {"--version", "", "show the version and exit"}};
   all.insert(all.end(), rows.begin(), rows.end());
+  // A long option does not push every help text to the right: its own starts a line below.
+  constexpr std::size_t kLongest = 20;
   std::size_t width = 0;
-  for (const OptionHelp& row : all) width = std::max(width, Spelled(row).size());
+  for (const OptionHelp& row : all) {
+    const std::size_t size = Spelled(row).size();
+    if (size <= kLongest) width = std::max(width, size);
+  }
   std::string text;
   for (const OptionHelp& row : all) {
     const std::string spelled = Spelled(row);
-    text += "  " + spelled + std::string(width - spelled.size() + 2, ' ') + std::string(row.help) + "\n";
+    text += "  " + spelled;
+    text += spelled.size() <= width ? std::string(width - spelled.size() + 2, ' ')
+                                    : "\n" + std::string(width + 4, ' ');
+    text += std::string(row.help) + "\n";
   }
   return text;
 }

@@ -30,7 +30,7 @@
 
 #include "fuzz/fuzz_scratch.h"
 #include "lister/exports/export_client.h"
-#include "lister/exports/html_export.h"
+#include "lister/exports/web_exports.h"
 #include "lister/exports/json_export.h"
 #include "lister/lists/background_worker.h"
 #include "lister/report/file_base_report.h"
@@ -126,6 +126,26 @@ std::string Neutralised(const std::string& html) {
   return out;
 }
 
+// A script (the search index's shards) holds the board's texts in strings, with " as \" and
+// the other bytes as they are: those turned into ~ as the neutral board has them. The script
+// itself holds such bytes too, which the neutral run's then has alike.
+std::string ScriptNeutralised(const std::string& script) {
+  std::string out;
+  out.reserve(script.size());
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    if (script.compare(i, 2, "\\\"") == 0) {
+      out += '~';
+      ++i;
+    } else if (script[i] == '<' || script[i] == '>' || script[i] == '&' || script[i] == '\'') {
+      out += '~';
+    } else {
+      out += script[i];
+    }
+  }
+  return out;
+}
+std::string ScriptNeutralisedIf(bool script, const std::string& text) { return script ? ScriptNeutralised(text) : text; }
+
 bool ValidUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);
@@ -218,14 +238,13 @@ Outputs Run(const Board& board) {
   {
     lister::RunState run(paths, clock, env);
     lister::FileBaseReport report(dir + "/report.txt", dir, env);
-    lister::HtmlExport html(dir + "/web");
+    lister::WebExports web(dir + "/web", lister::DownloadLinks());
     lister::JsonExport data(dir + "/base.json");
-    lister::ExportClient htmlClient(html);
     lister::ExportClient dataClient(data);
     lister::BackgroundWorker worker;
     worker.Add(out.names);
     worker.Add(report);
-    worker.Add(htmlClient);
+    web.AddTo(worker);
     worker.Add(dataClient);
     run.observer = &worker;
     std::string runtimeError;
@@ -280,7 +299,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& [name, html] : out.pages) {
     const auto other = neutral.pages.find(name);
     Require(other != neutral.pages.end());
-    Require(Neutralised(html) == other->second);
+    const bool script = name.size() > 3 && name.compare(name.size() - 3, 3, ".js") == 0;
+    Require((script ? ScriptNeutralised(html) : Neutralised(html)) == ScriptNeutralisedIf(script, other->second));
   }
   return 0;
 }

@@ -464,7 +464,15 @@ void WriteListing(Generator& g, const Options& o, const AreaPlan& a, int areaInd
     bytes += text.size() + 2;
   };
   if (!big) {
-    line(" ------------- " + a.name + " -------------");
+    // A banner in shade and block characters, as sysops drew them above their files; the
+    // first area's has a line in ANSI colours too.
+    const std::size_t inner = std::max<std::size_t>(34, a.name.size() + 4);
+    const std::string shade = " \xB0\xB1\xB2\xDB";
+    const std::string shadeBack = "\xDB\xB2\xB1\xB0";
+    line(shade + std::string(inner, '\xDF') + shadeBack);
+    line(shade + "  " + a.name + std::string(inner - 2 - a.name.size(), ' ') + shadeBack);
+    line(shade + std::string(inner, '\xDC') + shadeBack);
+    if (areaIndex == 0) line(" \x1B[1;33mUploads welcome\x1B[0m, \x1B[36mfreq by FidoNet\x1B[0m");
     line("");
   }
   for (int e = 0; e < o.entries; ++e) {

@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
 # Makes the pictures in docs/ from the programs as they are now, on the sample BBS: the
 # live progress screen of a lorvane run, Setup's System and Areas dialogs, the ANSI
-# statistics screen the run writes, and an area page of its web view (headless chromium). The programs run in tmux at 80x25; each screen is read
-# back with `capture-pane -e`, turned into PC text-mode memory (tools/capture_to_textmode.pl)
-# and drawn by ansilove in the PC's own font and colours.
-# Needs the Debian packages tmux, ansilove, faketime, perl and chromium. A tool, not part of the tests.
-# Usage: tools/make_screenshots.sh [BUILD_DIR]     (default build/release)
+# statistics screen the run writes, and an area page and a search of its web view at a
+# laptop's and a phone's width (headless chromium). The programs run in tmux at 80x25; each
+# screen is read back with `capture-pane -e`, turned into PC text-mode memory
+# (tools/capture_to_textmode.pl) and drawn by ansilove in the PC's own font and colours.
+# Needs the Debian packages tmux, ansilove, faketime, perl and chromium (--web: faketime and
+# chromium only). A tool, not part of the tests.
+# Usage: tools/make_screenshots.sh [--web] [BUILD_DIR]     (default build/release)
+#   --web  only the pictures of the web view
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
+web_only=0
+if [ "${1:-}" = --web ]; then
+  web_only=1
+  shift
+fi
 build=${1:-build/release}
-for tool in tmux ansilove faketime perl chromium; do
+tools=(tmux ansilove faketime perl chromium)
+[ "$web_only" = 1 ] && tools=(faketime chromium)
+for tool in "${tools[@]}"; do
   command -v "$tool" > /dev/null || { echo "make_screenshots: $tool is missing (apt-get install $tool)" >&2; exit 2; }
 done
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
@@ -68,6 +78,7 @@ render() {
   echo "wrote $2"
 }
 
+if [ "$web_only" = 0 ]; then
 # The progress screen as a run leaves it; a 26th row takes the shell's line end, so the
 # screen does not scroll.
 start lister 26 "$environment && NO_FAKE_STAT=1 faketime '$fixed_time' '$repo/$build/lister/lorvane'"
@@ -102,10 +113,19 @@ wait_gone setup "Areas available"
 tmux_ send-keys -t setup M-x
 wait_for setup "Save changes?"
 tmux_ send-keys -t setup n
+fi
 
-# An area page of the web view, as a browser of a laptop's width shows its top.
+# The web view: an area page and a search, as a laptop's browser (1280x900) and a phone's
+# (390x844) show their tops. Downloads link to a server the pictures need not reach.
 mkdir -p "$tmp/web"
-(eval "$environment" && NO_FAKE_STAT=1 faketime "$fixed_time" "$repo/$build/lister/lorvane" --html "$tmp/web" > /dev/null)
-chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --user-data-dir="$tmp/chromium" \
-  --window-size=1000,700 --screenshot="$repo/docs/web-area.png" "file://$tmp/web/area-0001.html" 2> /dev/null
-echo "wrote docs/web-area.png"
+(eval "$environment" && NO_FAKE_STAT=1 faketime "$fixed_time" "$repo/$build/lister/lorvane" --html "$tmp/web" \
+  --download-url 'C:\FILES=https://bbs.example.org/files' > /dev/null)
+shoot() {  # PAGE SIZE PNG
+  chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --user-data-dir="$tmp/chromium" \
+    --window-size="$2" --virtual-time-budget=5000 --screenshot="$repo/docs/$3" "file://$tmp/web/$1" 2> /dev/null
+  echo "wrote docs/$3"
+}
+shoot area-0001.html 1280,900 web-area.png
+shoot area-0001.html 390,844 web-area-phone.png
+shoot "search.html?q=cafe%20ansi" 1280,900 web-search.png
+shoot "search.html?q=cafe%20ansi" 390,844 web-search-phone.png

@@ -1,365 +1,205 @@
 #include "lister/exports/html_export.h"
 
-#include <cstdio>
-
-#include "common/console_output.h"
-
 #include "lister/exports/export_text.h"
+#include "lister/exports/file_rows.h"
 #include "lister/exports/html_page_names.h"
 #include "lister/exports/html_pages.h"
+#include "lister/exports/page_navigation.h"
+#include "lister/exports/web_figures.h"
+#include "lister/exports/web_file_names.h"
+#include "lister/exports/web_script.h"
+#include "lister/exports/web_text.h"
 #include "lister/lists/output_failure.h"
-#include "platform/console/pc_colours.h"
 
 namespace lister {
 namespace {
 
 constexpr std::string_view kKind = "the web page";
 
-void Link(dos::OutputFile& out, std::string_view href, std::string_view text) {
-  out.Write("<a href=\"");
-  out.Write(href);
-  out.Write("\">");
-  out.Write(text);
-  out.Write("</a>");
-}
-
-// "Area 7: Name", the name escaped.
-void WriteAreaTitle(dos::OutputFile& out, std::uint16_t area, std::string_view name) {
-  out.Write("Area ");
-  WriteInteger(out, area);
-  out.Write(": ");
-  WriteHtmlText(out, name);
-}
-
-// The id of an area's section in new.html: its first page's name without ".html".
-std::string AreaAnchor(std::uint32_t record) {
-  std::string name = AreaPageName(record, 1);
-  return name.substr(0, name.size() - 5);
-}
-
-void NumberCell(dos::OutputFile& out, std::int64_t value) {
+void CountCell(dos::OutputFile& out, std::int64_t value) {
   out.Write("<td class=\"num\">");
-  WriteInteger(out, value);
+  WriteGroupedCount(out, value);
   out.Write("</td>");
+}
+
+// "<li><b>1,295</b> downloads</li>"
+void CountItem(dos::OutputFile& out, std::int64_t value, std::string_view one, std::string_view many) {
+  out.Write("<li><b>");
+  WriteGroupedCount(out, value);
+  out.Write("</b> ");
+  out.Write(value == 1 ? one : many);
+  out.Write("</li>");
 }
 
 }  // namespace
 
-HtmlExport::HtmlExport(std::string dir) : dir_(std::move(dir)) {
-  while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
-  if (dir_.empty()) dir_ = ".";
-}
+HtmlExport::HtmlExport(std::string dir, DownloadLinks links)
+    : dir_(WebFolder(std::move(dir))), links_(std::move(links)), newPages_(dir_, chrome_) {}
 
 std::string HtmlExport::PathOf(std::string_view name) const { return dir_ + "/" + std::string(name); }
 
-void HtmlExport::WriteTitle(dos::OutputFile& out, std::string_view title) {
-  out.Write(html_pages::kPageStart);
-  WriteHtmlText(out, title);
-  if (!systemName_.empty()) {
-    out.Write(" \xE2\x80\x93 ");  // an en dash
-    WriteHtmlText(out, systemName_.view());
-  }
-  out.Write(html_pages::kHeadEnd);
-}
-
-void HtmlExport::WriteFooter(dos::OutputFile& out) {
-  out.Write("<footer>");
-  out.Write(generatedBy_);
-  out.Write("</footer>\n");
-  out.Write(html_pages::kPageEnd);
-}
+bool HtmlExport::Failed() const { return Failure().has_value(); }
 
 void HtmlExport::OnRunStart(const RunFacts& facts) {
-  systemName_ = facts.stats.systemName;
-  // A heading or link may not be empty: a board without a name is "File areas".
-  homeText_ = systemName_.empty() ? "File areas" : HtmlText(systemName_.view());
-  generatedBy_ = "Written by " + HtmlText((facts.programName + " " + facts.programVersion).view()) +
-                 " on " + MomentText(facts.now, ' ', false) + ".";
+  chrome_ = PageChrome(facts);
 
-  dos::OutputFile css;
-  css.Create(PathOf(html_pages::kStylesheetName));
-  css.Write(html_pages::Stylesheet());
-  if (!css.Finish()) failure_ = OutputFailureMessage(css, kKind);
+  dos::OutputFile file;
+  file.Create(PathOf(html_pages::kStylesheetName));
+  file.Write(html_pages::Stylesheet());
+  static_cast<void>(file.Finish());
+  // A failed file takes no more: the script is not even begun then.
+  file.Create(PathOf(kScriptName));
+  file.Write(WebScript());
+  if (!file.Finish()) failure_ = OutputFailureMessage(file, kKind);
+
+  newPages_.Start(facts);
 
   index_.Create(PathOf(html_pages::kIndexName));
-  WriteTitle(index_, "File areas");
+  chrome_.WriteHead(index_, "File areas");
   index_.Write("<header>\n<h1>");
-  index_.Write(homeText_);
-  index_.Write("</h1>\n<p>The file areas of this board and their files.</p>\n</header>\n<nav>");
-  Link(index_, html_pages::kNewFilesName, "New files");
-  index_.Write("</nav>\n<main>\n<ul class=\"stats\">\n<li><b>");
-  WriteInteger(index_, facts.stats.systemCalls);
+  index_.Write(chrome_.homeText());
+  index_.Write("</h1>\n<p>The file areas of this board and their files.</p>\n</header>\n");
+  index_.Write("<nav aria-label=\"Site\"><a href=\"new.html\">New files</a></nav>\n<main>\n<ul class=\"stats\">\n<li><b>");
+  WriteGroupedCount(index_, facts.stats.systemCalls);
   index_.Write("</b> system calls in <b>");
-  WriteInteger(index_, facts.stats.onlineDays);
-  index_.Write("</b> on-line days</li>\n<li><b>");
-  WriteInteger(index_, facts.stats.userCount);
-  index_.Write("</b> users</li>\n</ul>\n");
+  WriteGroupedCount(index_, facts.stats.onlineDays);
+  index_.Write("</b> on-line days</li>\n");
+  CountItem(index_, facts.stats.userCount, "user", "users");
+  index_.Write("\n</ul>\n");
   index_.Write(html_pages::kAreaTableStart);
-
-  newPage_.Create(PathOf(html_pages::kNewFilesName));
-  WriteTitle(newPage_, "New files");
-  newPage_.Write("<header>\n<p>");
-  Link(newPage_, html_pages::kIndexName, homeText_);
-  newPage_.Write("</p>\n<h1>New files</h1>\n<p>");
-  if (facts.hasNewfiles) {
-    newPage_.Write("The files of the last ");
-    WriteInteger(newPage_, facts.daysInNewfiles);
-    newPage_.Write(" days, by area.");
-  } else {
-    newPage_.Write("This board keeps no list of new files.");
-  }
-  newPage_.Write("</p>\n</header>\n<nav>");
-  Link(newPage_, html_pages::kIndexName, "All areas");
-  newPage_.Write("</nav>\n<main>\n");
 }
 
 void HtmlExport::OnAreaStart(const ObservedArea& area) {
   area_ = area.number;
   record_ = area.record;
   areaName_ = common::ShortString(area.name);
-  page_ = 1;
-  lines_.StartArea();
-  newSectionOpen_ = false;
-  OpenAreaPage();
-}
-
-void HtmlExport::OpenAreaPage() {
-  areaPage_.Create(PathOf(AreaPageName(record_, page_)));
-  entriesOnPage_ = 0;
-  areaPage_.Write(html_pages::kPageStart);
-  WriteAreaTitle(areaPage_, area_, areaName_.view());
-  if (page_ > 1) {
-    areaPage_.Write(", page ");
-    WriteInteger(areaPage_, page_);
-  }
-  if (!systemName_.empty()) {
-    areaPage_.Write(" \xE2\x80\x93 ");
-    WriteHtmlText(areaPage_, systemName_.view());
-  }
-  areaPage_.Write(html_pages::kHeadEnd);
-  areaPage_.Write("<header>\n<p>");
-  Link(areaPage_, html_pages::kIndexName, homeText_);
-  areaPage_.Write("</p>\n<h1>");
-  WriteAreaTitle(areaPage_, area_, areaName_.view());
-  areaPage_.Write("</h1>\n</header>\n<nav>");
-  Link(areaPage_, html_pages::kIndexName, "All areas");
-  areaPage_.Put(' ');
-  Link(areaPage_, html_pages::kNewFilesName, "New files");
-  if (page_ > 1) {
-    areaPage_.Put(' ');
-    Link(areaPage_, AreaPageName(record_, page_ - 1), "\xE2\x86\x90 Previous page");
-    areaPage_.Write(" <span>Page ");
-    WriteInteger(areaPage_, page_);
-    areaPage_.Write("</span>");
-  }
-  areaPage_.Write("</nav>\n<main>\n");
-}
-
-void HtmlExport::CloseAreaPage(bool hasNext) {
-  areaPage_.Write("</main>\n");
-  if (page_ > 1 || hasNext) {
-    areaPage_.Write("<nav>");
-    if (page_ > 1) {
-      Link(areaPage_, AreaPageName(record_, page_ - 1), "\xE2\x86\x90 Previous page");
-      areaPage_.Put(' ');
-    }
-    areaPage_.Write("<span>Page ");
-    WriteInteger(areaPage_, page_);
-    areaPage_.Write("</span>");
-    if (hasNext) areaPage_.Put(' ');
-    if (hasNext) Link(areaPage_, AreaPageName(record_, page_ + 1), "Next page \xE2\x86\x92");
-    areaPage_.Write("</nav>\n");
-  }
-  WriteFooter(areaPage_);
-  areaPage_.Finish();
-}
-
-void HtmlExport::CloseOpenParts() {
-  if (lines_.part() == ExportAreaLines::Part::kHeadLines) {
-    areaPage_.Write("</pre>\n");
-  } else if (lines_.part() == ExportAreaLines::Part::kEntries) {
-    areaPage_.Write("</td></tr>\n");
-    if (lines_.lastIsNew()) newPage_.Write("</td></tr>\n");
-  }
-}
-
-void HtmlExport::WriteRow(dos::OutputFile& out, const ObservedEntry& entry) {
-  out.Write(entry.missing ? "<tr class=\"missing\"><td>" : "<tr><td>");
-  WriteHtmlText(out, entry.name);
-  // Marked in words, not only by colour; the blank keeps the word apart when read aloud.
-  if (entry.isNew) out.Write(" <span class=\"tag new\">new</span>");
-  if (entry.missing) out.Write(" <span class=\"tag missing\">missing</span>");
-  out.Write("</td><td class=\"num\">");
-  if (entry.missing) {
-    out.Write("\xE2\x80\x93");
-  } else if (!entry.sizeIsNumber) {
-    WriteHtmlText(out, entry.sizeText);  // as the list shows it; it counts as no bytes
-  } else {
-    WriteInteger(out, entry.size);
-  }
-  out.Write("</td><td>");
-  if (const CalendarDate date = CalendarDateOf(entry); date.valid) {
-    out.Write("<time datetime=\"");
-    WriteIsoDate(out, date);
-    out.Write("\">");
-    WriteIsoDate(out, date);
-    out.Write("</time>");
-  } else {
-    WriteHtmlText(out, entry.dateText);
-  }
-  out.Write("</td>");
-  NumberCell(out, entry.downloads);
-  out.Write("<td>");
-  WriteHtmlText(out, TrimBlanks(entry.description));
+  folderUrl_ = links_.FolderUrl(area.fileDir, area.hostFolder);
+  part_ = AreaPart::kHead;
+  lastIsNew_ = false;
+  areaNewFiles_ = 0;
+  rows_.Reset();
+  newPages_.AreaStart(area_, record_, areaName_.view());
 }
 
 void HtmlExport::OnEntry(const ObservedEntry& entry) {
-  const bool inEntries = lines_.part() == ExportAreaLines::Part::kEntries;
-  const bool pageFull = inEntries && entriesOnPage_ == kEntriesPerPage;
-  CloseOpenParts();
-  if (pageFull) {
-    areaPage_.Write(html_pages::kFileTableEnd);
-    CloseAreaPage(true);
-    ++page_;
-    OpenAreaPage();
-  }
-  if (!inEntries || pageFull) areaPage_.Write(html_pages::kFileTableStart);
-  lines_.TakeEntry(entry);
-  ++entriesOnPage_;
-  WriteRow(areaPage_, entry);
+  part_ = AreaPart::kEntries;
+  // Every entry takes its place, so a new one's is where the area's pages have it.
+  const RowPlace place = rows_.Next(entry.name);
+  lastIsNew_ = entry.isNew;
   if (!entry.isNew) return;
-  if (!newSectionOpen_) {
-    newSectionOpen_ = true;
-    const std::string anchor = AreaAnchor(record_);
-    newPage_.Write("<section id=\"");
-    newPage_.Write(anchor);
-    newPage_.Write("\">\n<h2><a href=\"");
-    newPage_.Write(AreaPageName(record_, 1));
-    newPage_.Write("\">");
-    WriteAreaTitle(newPage_, area_, areaName_.view());
-    newPage_.Write("</a></h2>\n");
-    newPage_.Write(html_pages::kFileTableStart);
-  }
-  WriteRow(newPage_, entry);
+  ++areaNewFiles_;
+  downloadName_.clear();
+  if (folderUrl_) static_cast<void>(AppendDownloadName(downloadName_, entry.name, entry.diskName, entry.missing));
+  FileRow row;
+  row.name = entry.name;
+  row.size = entry.size;
+  row.sizeText = entry.sizeText;
+  row.sizeIsNumber = entry.sizeIsNumber;
+  row.missing = entry.missing;
+  row.isNew = true;
+  row.date = CalendarDateOf(entry);
+  row.dateText = entry.dateText;
+  row.downloads = entry.downloads;
+  row.description = entry.description;
+  const std::string download = downloadName_.empty() ? std::string() : *folderUrl_ + downloadName_;
+  newPages_.Entry(row, AreaPageName(record_, place.page) + "#" + std::string(place.id), download);
 }
 
 void HtmlExport::OnContinuation(const ObservedContinuation& line) {
-  const ExportAreaLines::Place place = lines_.TakeContinuation();
-  const std::string_view text = TrimBlanks(line.text);
-  if (place.head) {
-    // Text above the first file, often a banner drawn in characters: kept as laid out.
-    if (place.first) {
-      areaPage_.Write("<pre class=\"head\">");
-    } else {
-      areaPage_.Put('\n');
-    }
-    WriteHtmlText(areaPage_, text.empty() ? std::string_view() : line.text);
-    return;
-  }
-  if (!place.first) areaPage_.Write("<br>");
-  WriteHtmlText(areaPage_, text);
-  if (lines_.lastIsNew()) {
-    if (!place.first) newPage_.Write("<br>");
-    WriteHtmlText(newPage_, text);
-  }
+  if (part_ == AreaPart::kEntries && lastIsNew_) newPages_.Line(line.text);
 }
 
 void HtmlExport::OnAreaEnd(const AreaTotals& totals) {
-  CloseOpenParts();
-  if (lines_.part() == ExportAreaLines::Part::kEntries) {
-    areaPage_.Write(html_pages::kFileTableEnd);
-  } else {
-    areaPage_.Write("<p>No files in this area.</p>\n");
-  }
-  CloseAreaPage(false);
-  written_.emplace_back(record_, page_);
-  if (newSectionOpen_) {
-    newPage_.Write(html_pages::kFileTableEnd);
-    newPage_.Write("</section>\n");
-  }
-  WriteIndexRow(totals);
-  lines_.EndArea();
+  written_.emplace_back(record_, rows_.pages());
+  const std::uint32_t newPage = newPages_.AreaEnd();
+  bytes_ += totals.bytes;
+  downloadedBytes_ += totals.downloadedBytes;
+  files_ += totals.files;
+  downloads_ += totals.downloads;
+  WriteIndexRow(totals, rows_.pages(), newPage);
+  part_ = AreaPart::kHead;
 }
 
-void HtmlExport::WriteIndexRow(const AreaTotals& totals) {
-  index_.Write("<tr>");
-  NumberCell(index_, area_);
-  index_.Write("<td>");
-  Link(index_, AreaPageName(record_, 1), HtmlText(areaName_.view()));
-  index_.Write("</td>");
-  NumberCell(index_, totals.files);
-  NumberCell(index_, totals.bytes / 1024);
-  NumberCell(index_, totals.downloads);
+void HtmlExport::WriteIndexRow(const AreaTotals& totals, std::uint32_t pages, std::uint32_t newPage) {
+  index_.Write("<tr><td class=\"num\">");
+  WriteInteger(index_, area_);
+  index_.Write("</td><td><a href=\"");
+  index_.Write(AreaPageName(record_, 1));
+  index_.Write("\">");
+  WriteWebText(index_, areaName_.view());
+  index_.Write("</a></td>");
+  CountCell(index_, totals.files);
+  WriteSizeCell(index_, totals.bytes);
+  CountCell(index_, totals.downloads);
   index_.Write("<td class=\"num\">");
-  if (lines_.areaNewFiles() > 0) {
-    char count[24];
-    std::snprintf(count, sizeof count, "%lld", static_cast<long long>(lines_.areaNewFiles()));
-    Link(index_, std::string(html_pages::kNewFilesName) + "#" + AreaAnchor(record_), count);
+  if (areaNewFiles_ > 0) {
+    index_.Write("<a href=\"");
+    index_.Write(NewPageName(newPage));
+    index_.Put('#');
+    index_.Write(AreaAnchor(record_));
+    index_.Write("\">");
+    WriteGroupedCount(index_, areaNewFiles_);
+    index_.Write("</a>");
   } else {
     index_.Put('0');
   }
   index_.Write("</td><td class=\"num\">");
-  if (page_ == 1) {
+  if (pages == 1) {
     index_.Put('1');
   } else {
     // Every page of a split area, so a reader can jump into the middle of it.
-    for (std::uint32_t p = 1; p <= page_; ++p) {
+    for (std::uint32_t p = 1; p <= pages; ++p) {
       if (p > 1) index_.Put(' ');
-      char number[16];
-      std::snprintf(number, sizeof number, "%u", static_cast<unsigned>(p));
-      Link(index_, AreaPageName(record_, p), number);
+      index_.Write("<a href=\"");
+      index_.Write(AreaPageName(record_, p));
+      index_.Write("\">");
+      WriteGroupedCount(index_, p);
+      index_.Write("</a>");
     }
   }
   index_.Write("</td></tr>\n");
 }
 
 void HtmlExport::OnRunEnd(const RunFacts& facts) {
-  const SystemStats& s = facts.stats;
-  if (lines_.newFiles() == 0) newPage_.Write("<p>No new files.</p>\n");
-  newPage_.Write("</main>\n");
-  WriteFooter(newPage_);
+  (void)facts;
+  if (!Failed()) newPages_.Finish();
 
   // A table body may not be empty.
-  if (written_.empty()) index_.Write("<tr><td colspan=\"7\">No file areas are included.</td></tr>\n");
+  if (written_.empty()) index_.Write("<tr><td class=\"none\" colspan=\"7\">No file areas are included.</td></tr>\n");
   index_.Write("</tbody>\n<tfoot><tr><td></td><td>All areas</td>");
-  NumberCell(index_, s.totalFiles);
-  NumberCell(index_, s.totalKbytes);
-  NumberCell(index_, s.totalDownloads);
-  NumberCell(index_, lines_.newFiles());
+  CountCell(index_, files_);
+  WriteSizeCell(index_, bytes_);
+  CountCell(index_, downloads_);
+  CountCell(index_, newPages_.files());
   index_.Write("<td></td></tr></tfoot>\n</table>\n<ul class=\"stats\">\n<li><b>");
-  WriteInteger(index_, s.totalKbytes / 1024);
-  index_.Write("</b> mbytes available in <b>");
-  WriteInteger(index_, s.totalFiles);
-  index_.Write("</b> files</li>\n<li><b>");
-  WriteInteger(index_, s.downloadedKbytes / 1024);
-  index_.Write("</b> mbytes downloaded in <b>");
-  WriteInteger(index_, s.totalDownloads);
-  index_.Write("</b> downloads</li>\n</ul>\n</main>\n");
-  WriteFooter(index_);
+  WriteSizeElement(index_, bytes_);
+  index_.Write("</b> available in <b>");
+  WriteGroupedCount(index_, files_);
+  index_.Write(files_ == 1 ? "</b> file</li>\n<li><b>" : "</b> files</li>\n<li><b>");
+  WriteSizeElement(index_, downloadedBytes_);
+  index_.Write("</b> downloaded in <b>");
+  WriteGroupedCount(index_, downloads_);
+  index_.Write(downloads_ == 1 ? "</b> download</li>\n</ul>\n</main>\n" : "</b> downloads</li>\n</ul>\n</main>\n");
+  chrome_.WriteFooter(index_);
 
-  // The index last: it links to every other page, which is then in place.
-  // A failed page leaves the index as it was, with the old pages it links to.
-  if (!newPage_.Finish() || !index_.Finish() || Failure()) return;
+  // The index last: it links to every other page, which is then in place. A failed page
+  // leaves the index as it was, with the old pages it links to.
+  if (Failed() || !index_.Finish()) return;
   std::string failed;
-  if (int error = RemoveStaleAreaPages(dir_, std::move(written_), leftAlone_, failed); error != 0) {
-    failure_ = OutputFailureMessage("remove", "the old web page", PathOf(failed), error);
-  }
+  int error = RemoveStaleAreaPages(dir_, std::move(written_), leftAlone_, failed);
+  if (error == 0) error = RemoveStaleNewPages(dir_, newPages_.pages(), leftAlone_, failed);
+  if (error != 0) failure_ = OutputFailureMessage("remove", "the old web page", PathOf(failed), error);
 }
 
 void HtmlExport::OnOutputsDone(const RunFacts& facts) {
   (void)facts;
-  for (const PageLeftAlone& page : leftAlone_) {
-    common::WriteColoured(console::kLightRed, common::ShortString("\r\nNot removed: ") + PathOf(page.name) +
-                                                  " " + page.why);
-  }
+  ReportLeftAlone(dir_, leftAlone_);
 }
 
 std::optional<std::string> HtmlExport::Failure() const {
   if (!failure_.empty()) return failure_;
-  for (const dos::OutputFile* file : {&index_, &newPage_, &areaPage_}) {
-    if (file->failed()) return OutputFailureMessage(*file, kKind);
-  }
-  return std::nullopt;
+  if (index_.failed()) return OutputFailureMessage(index_, kKind);
+  return newPages_.Failure();
 }
 
 }  // namespace lister

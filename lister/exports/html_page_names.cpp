@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "lister/exports/html_pages.h"
+#include "lister/exports/web_file_names.h"
 
 namespace lister {
 
@@ -22,12 +23,10 @@ namespace {
 // kilobytes (a title holds two names of at most 255 characters, escaped).
 constexpr std::size_t kHeadLookedAt = 4096;
 
-bool HoldsAPage(std::string_view start) {
-  return start.starts_with(html_pages::kPageStart) && start.find(html_pages::kHeadEnd) != std::string_view::npos;
-}
+}  // namespace
 
-// Why the entry `name` of `dir` is no old page of the export's; empty when it is one.
-std::string WhyNotAPage(const std::string& dir, const std::string& name) {
+std::string WhyNotOurs(const std::string& dir, const std::string& name, std::string_view what,
+                       std::string_view start, std::string_view holds) {
   const std::string path = dir + "/" + name;
   struct stat entry {};
   if (::lstat(path.c_str(), &entry) != 0) {
@@ -52,11 +51,17 @@ std::string WhyNotAPage(const std::string& dir, const std::string& name) {
   }
   ::close(fd);
   if (!same) return "is not a plain file";
-  if (!HoldsAPage({head.data(), got})) return "is not a page this program wrote";
+  const std::string_view read(head.data(), got);
+  if (!read.starts_with(start) || read.find(holds) == std::string_view::npos) {
+    return "is not a " + std::string(what) + " this program wrote";
+  }
   return "";
 }
 
-}  // namespace
+std::string WhyNotAPage(const std::string& dir, const std::string& name) {
+  // Pages of earlier versions have the same start and link to the same stylesheet.
+  return WhyNotOurs(dir, name, "page", html_pages::kPageStart, html_pages::kStylesheetLink);
+}
 
 std::string AreaPageName(std::uint32_t record, std::uint32_t page) {
   char name[48];
@@ -90,7 +95,8 @@ bool ParseAreaPageName(const std::string& name, std::uint32_t& record, std::uint
 }
 
 bool IsWebPageName(std::string_view name) {
-  if (name == html_pages::kIndexName || name == html_pages::kNewFilesName || name == html_pages::kStylesheetName) {
+  if (name == html_pages::kIndexName || name == html_pages::kNewFilesName || name == html_pages::kStylesheetName ||
+      name == kScriptName || name == kSearchPageName || IsNewPageName(name) || IsSearchShardName(name)) {
     return true;
   }
   std::uint32_t record = 0;

@@ -41,10 +41,12 @@ void WriteAreaHeader(dos::TextWriter& list, const AreaTotals& totals) {
   title += common::PadRight(totals.areaName, 29);
   title += ' ';
   title += kBar;
-  title += " FileRequest Possible";
+  title += ' ';
+  title += kFileRequestFlag;
   title += ' ';
   title += kBar;
-  title += " Free Download";
+  title += ' ';
+  title += kFreeDownloadFlag;
   title += ' ';
   title += kBar;
 

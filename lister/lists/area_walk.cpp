@@ -99,6 +99,8 @@ void WalkAreas(const ListingWalk& walk, SystemStats& stats) {
       area.fileDir = fileDir.view();
       area.folderPath = folderPath.view();
       area.hostFolder = hostFolder;
+      area.requestFlag = kFileRequestFlag;
+      area.downloadFlag = kFreeDownloadFlag;
       area.format = format;
       walk.observer->OnAreaStart(area);
     }

@@ -21,9 +21,11 @@ bool IsPlainFileName(std::string_view name) {
 }  // namespace
 
 void LookUpFileOnDisk(const RunServices& services, RunLog& log, const ShortString& folder,
-                      std::string_view name, ShortString& sizeText, ShortString& dateText) {
+                      std::string_view name, ShortString& sizeText, ShortString& dateText,
+                      std::string* hostPath) {
   const ShortString path = folder + name;
   dos::BinaryFile file;
+  if (hostPath != nullptr) hostPath->clear();
   if (!IsPlainFileName(name) || file.OpenRead(services.paths, path.view()) != 0) {
     sizeText = "MISSING";
     dateText = "?\?-?\?-?\?";
@@ -42,6 +44,7 @@ void LookUpFileOnDisk(const RunServices& services, RunLog& log, const ShortStrin
   date[5] = '-';
   common::PutTwoDigits(date.data() + 6, changed.year);
   dateText = std::string_view(date.data(), date.size());
+  if (hostPath != nullptr) *hostPath = file.HostPath();
   IO_CHECK(file.Close());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The size and date of a disk-format entry, from the file itself.
+#include <string>
 #include <string_view>
 
 #include "lister/lists/list_state.h"
@@ -11,7 +12,9 @@ namespace lister {
 // run's log) when the file cannot be opened, whatever the reason, and when the name is not a
 // plain name of a file in that folder: one holding a backslash or slash, or "." or "..",
 // would reach outside it, so it is not looked up.
+// hostPath, when given, is set to where the file was found (cleared when it was not).
 void LookUpFileOnDisk(const RunServices& services, RunLog& log, const ShortString& folder,
-                      std::string_view name, ShortString& sizeText, ShortString& dateText);
+                      std::string_view name, ShortString& sizeText, ShortString& dateText,
+                      std::string* hostPath = nullptr);
 
 }  // namespace lister

@@ -1,6 +1,7 @@
 #include "lister/lists/listing_lines.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "common/io_check.h"
@@ -53,7 +54,8 @@ void AddToTotals(AreaTotals& totals, std::int64_t size, std::int64_t count) {
   totals.downloads = WrappingAdd(totals.downloads, count);
 }
 
-void WriteEntry(AreaListing& area, const EntryFields& f, common::ListingFormat format) {
+// hostPath: where a disk-format entry's file was found, for the observer.
+void WriteEntry(AreaListing& area, const EntryFields& f, common::ListingFormat format, std::string_view hostPath = {}) {
   const ListingWalk& walk = area.walk;
   ListOutputs& lists = walk.lists;
   const bool monthFirst = common::DatesMonthFirst(format);
@@ -95,6 +97,8 @@ void WriteEntry(AreaListing& area, const EntryFields& f, common::ListingFormat f
     observed.description = f.description;
     observed.isNew = isNew;
     observed.lineNumber = area.lineNumber;
+    observed.hostPath = hostPath;
+    observed.diskName = hostPath.substr(hostPath.rfind('/') + 1);
     walk.observer->OnEntry(observed);
   }
 }
@@ -160,12 +164,14 @@ void ProcessLineFromDisk(AreaListing& area, std::string_view line) {
   // from their start are still its own.
   ShortString sizeText;
   ShortString dateText;
-  LookUpFileOnDisk(area.walk.services, area.walk.log, area.fileDir, f.name, sizeText, dateText);
+  std::string hostPath;
+  LookUpFileOnDisk(area.walk.services, area.walk.log, area.fileDir, f.name, sizeText, dateText,
+                   area.walk.observer != nullptr ? &hostPath : nullptr);
   f.size = sizeText.view();
   f.date = dateText.view();
   f.counter = scan.Counter();
   f.description = scan.Rest();
-  WriteEntry(area, f, common::ListingFormat::kSizeDateFromDisk);
+  WriteEntry(area, f, common::ListingFormat::kSizeDateFromDisk, hostPath);
 }
 
 }  // namespace

@@ -58,6 +58,9 @@ struct ObservedArea {
   // The host folder FilePath resolves to, absolute; empty when FilePath is empty or names no
   // folder. Host bytes, not code page 437.
   std::string_view hostFolder;
+  // The texts of the area's flags as its header box in the lists shows them.
+  std::string_view requestFlag;       // "FileRequest Possible"
+  std::string_view downloadFlag;      // "Free Download"
   common::ListingFormat format = common::ListingFormat::kSizeDateFromDisk;
 
   template <class Self, class F>
@@ -67,6 +70,8 @@ struct ObservedArea {
     f(self.fileDir);
     f(self.folderPath);
     f(self.hostFolder);
+    f(self.requestFlag);
+    f(self.downloadFlag);
   }
 };
 
@@ -77,6 +82,11 @@ struct ObservedEntry {
   std::string_view sizeText;     // the size field of the list entry, unpadded
   std::string_view dateText;     // the date field of the list entry, as written there
   std::string_view description;  // the rest of the entry line, before wrapping
+  // Disk format, a file that is there: its host path, and the last component of it, the
+  // name as the disk spells it. Empty otherwise (a listing that states sizes and dates is
+  // not checked against the disk).
+  std::string_view hostPath;
+  std::string_view diskName;
   std::int64_t size = 0;         // bytes, as the totals count them (0 when missing)
   std::int64_t downloads = 0;    // as the totals count them
   std::uint32_t lineNumber = 0;  // 1-based line of the listing
@@ -92,6 +102,8 @@ struct ObservedEntry {
     f(self.sizeText);
     f(self.dateText);
     f(self.description);
+    f(self.hostPath);
+    f(self.diskName);
   }
 };
 

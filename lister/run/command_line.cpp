@@ -3,6 +3,8 @@
 #include <span>
 #include <vector>
 
+#include "lister/exports/download_links.h"
+
 namespace lister {
 
 namespace {
@@ -21,6 +23,9 @@ const std::vector<common::OptionRow<RunOptions>>& Options() {
        [](RunOptions& o, std::string_view v) { o.jsonPath = std::string(v); }},
       {"--zip", "FILE", "also pack the Allfiles and Newfiles lists into one ZIP archive",
        [](RunOptions& o, std::string_view v) { o.zipPath = std::string(v); }},
+      {"--download-url", "DOSFOLDER=URL",
+       "link the web pages' files under DOSFOLDER to URL (repeatable)",
+       [](RunOptions& o, std::string_view v) { o.downloadUrls.emplace_back(v); }},
   };
   return rows;
 }
@@ -29,10 +34,19 @@ const std::vector<common::OptionRow<RunOptions>>& Options() {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine parsed = common::ParseCommandLine<RunOptions>(std::span(Options()), argc, argv);
+  if (parsed.action == common::CommandAction::kUsageError) return parsed;
+  std::string error;
   if (parsed.action == common::CommandAction::kRun && parsed.settings.reportExit &&
       parsed.settings.reportFile.empty()) {
+    error = "option '--report-exit' needs --report FILE";
+  }
+  if (error.empty() && !parsed.settings.downloadUrls.empty()) {
+    static_cast<void>(ParseDownloadMappings(parsed.settings.downloadUrls, error));
+    if (error.empty() && parsed.settings.htmlDir.empty()) error = "option '--download-url' needs --html";
+  }
+  if (!error.empty()) {
     parsed.action = common::CommandAction::kUsageError;
-    parsed.error = "option '--report-exit' needs --report FILE";
+    parsed.error = error;
   }
   return parsed;
 }
@@ -51,11 +65,14 @@ std::string Usage() {
          "\n"
          "With --html and --json the same run also writes the file base for the web and\n"
          "for other tools: in DIR index.html, a page per area (area-0001.html, split\n"
-         "into area-0001-2.html ... every 1,000 files), new.html and lorvane.css; FILE\n"
-         "is a UTF-8 JSON document (see docs/json-export.md). Each file is replaced\n"
-         "whole at the end; pages of areas the run no longer has are removed. With --zip\n"
-         "the lists go into a ZIP archive too, under their DOS names, for callers to\n"
-         "download in one piece.\n"
+         "into area-0001-2.html ... every 1,000 files), new.html (new-2.html ...),\n"
+         "search.html with its index (search-0001.js ...), lorvane.css and lorvane.js;\n"
+         "FILE is a UTF-8 JSON document (see docs/json-export.md). Each file is replaced\n"
+         "whole; pages the run no longer has are removed. --download-url links the files\n"
+         "of the pages to their downloads: with C:\\FILES=https://bbs.example.org/f,\n"
+         "C:\\FILES\\COMM\\TELIX.ZIP links to https://bbs.example.org/f/COMM/TELIX.ZIP.\n"
+         "With --zip the lists go into a ZIP archive too, under their DOS names, for\n"
+         "callers to download in one piece.\n"
          "\n"
          "Options:\n" +
          common::OptionList(std::span(Options())) + "\n" + std::string(common::kEnvironmentHelp) +

@@ -2,6 +2,7 @@
 // The generator's command line: its options, its usage and its version line.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/command_line_options.h"
 
@@ -17,6 +18,8 @@ struct RunOptions {
   std::string jsonPath;  // --json: the JSON document
   std::string zipPath;   // --zip: the lists in one ZIP archive
   bool reportExit = false;  // --report-exit: a problem the report found ends the run with 3
+  // --download-url, each time it is given: DOSFOLDER=URL, checked by ParseCommandLine.
+  std::vector<std::string> downloadUrls;
 };
 
 // The exit code of a run whose report found a problem, with --report-exit.

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "common/console_output.h"
+#include "lister/exports/download_links.h"
 #include "lister/exports/export_client.h"
-#include "lister/exports/html_export.h"
+#include "lister/exports/web_exports.h"
 #include "lister/exports/json_export.h"
 #include "lister/exports/zip_export.h"
 #include "lister/lists/background_worker.h"
@@ -57,9 +58,8 @@ int main(int argc, char** argv) {
     lister::OutputPreflight preflight(options);
     if (preflight.HasOutputs()) run.filesCheck = &preflight;
     std::optional<lister::FileBaseReport> report;
-    std::optional<lister::HtmlExport> html;
+    std::optional<lister::WebExports> web;
     std::optional<lister::JsonExport> json;
-    std::optional<lister::ExportClient> htmlClient;
     std::optional<lister::ExportClient> jsonClient;
     std::optional<lister::ZipExport> zip;
     lister::BackgroundWorker worker;
@@ -68,7 +68,11 @@ int main(int argc, char** argv) {
       worker.Add(report.emplace(options.reportFile, tmp != nullptr && *tmp != '\0' ? tmp : "/tmp",
                                 dos::SystemEnv));
     }
-    if (!options.htmlDir.empty()) worker.Add(htmlClient.emplace(html.emplace(options.htmlDir)));
+    if (!options.htmlDir.empty()) {
+      std::string unused;  // the command line has checked them
+      web.emplace(options.htmlDir, lister::DownloadLinks(lister::ParseDownloadMappings(options.downloadUrls, unused)));
+      web->AddTo(worker);
+    }
     if (!options.jsonPath.empty()) {
       worker.Add(jsonClient.emplace(json.emplace(options.jsonPath, !options.htmlDir.empty())));
     }

@@ -28,6 +28,8 @@ class BinaryFile {
   // reaches the disk (see ReplacingOutput).
   [[nodiscard]] int Create(PathResolver& paths, std::string_view dosPath);
   bool IsOpen() const { return mode_ != Mode::kClosed; }
+  // Of a file opened for reading: where the look-up found it.
+  const std::string& HostPath() const { return host_; }
 
   [[nodiscard]] int Read(void* buffer, std::size_t count);  // 100 when fewer than count bytes arrive
   [[nodiscard]] int Write(const void* buffer, std::size_t count);  // 101 when the disk takes fewer

@@ -10,16 +10,13 @@
 #include <vector>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/dos_path.h"
 #include "platform/dos/folder_scan.h"
 #include "platform/dos/recently_used.h"
 #include "platform/dos/system_calls.h"
 
 namespace dos {
 namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // "" stands for the current directory.
 std::string JoinName(std::string_view dir, std::string_view name) {
@@ -70,39 +67,18 @@ struct PathResolver::Impl {
 
 int PathResolver::Impl::Parse(std::string_view dosPath, ParsedPath& out) const {
   if (dosPath.empty()) return kFileNotFound;
-  std::string_view rest = dosPath;
-  bool rooted = false;
-  if (rest.size() >= 2 && rest[1] == ':' &&
-      ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'))) {
+  DosPathParts split = SplitDosPath(dosPath);
+  if (split.drive != 0) {
     std::string name = "LORVANE_DRIVE_";
-    name += FoldAscii(rest[0]);
+    name += split.drive;
     std::optional<std::string> root = env ? env(name) : std::nullopt;
     if (!root || root->empty()) return kPathNotFound;
     out.base = *root;
     while (out.base.size() > 1 && out.base.back() == '/') out.base.pop_back();
-    rest.remove_prefix(2);
-    rooted = true;
-  } else if (IsSeparator(rest[0])) {
+  } else if (split.rooted) {
     out.base = "/";
-    rooted = true;
   }
-  std::size_t i = 0;
-  while (i < rest.size()) {
-    std::size_t j = i;
-    while (j < rest.size() && !IsSeparator(rest[j])) ++j;
-    std::string_view part = rest.substr(i, j - i);
-    i = j + 1;
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!out.parts.empty() && out.parts.back() != "..") {
-        out.parts.pop_back();
-      } else if (!rooted) {
-        out.parts.push_back(part);  // above the current directory
-      }  // at a root, ".." stays at the root
-      continue;
-    }
-    out.parts.push_back(part);
-  }
+  out.parts = std::move(split.parts);
   return kOk;
 }
 
@@ -340,13 +316,12 @@ int PathResolver::ListRegularFiles(std::string_view dosDir, std::string& hostDir
 }
 
 std::string PathResolver::ExplainPathNotFound(std::string_view dosPath) {
-  if (dosPath.size() >= 2 && dosPath[1] == ':' &&
-      ((dosPath[0] >= 'A' && dosPath[0] <= 'Z') || (dosPath[0] >= 'a' && dosPath[0] <= 'z'))) {
+  if (const char drive = SplitDosPath(dosPath).drive; drive != 0) {
     std::string name = "LORVANE_DRIVE_";
-    name += FoldAscii(dosPath[0]);
+    name += drive;
     std::optional<std::string> root = impl_->env ? impl_->env(name) : std::nullopt;
     if (!root || root->empty()) {
-      return std::string("drive ") + FoldAscii(dosPath[0]) + ": is not mapped (set " + name + ")";
+      return std::string("drive ") + drive + ": is not mapped (set " + name + ")";
     }
   }
   ParsedPath p;

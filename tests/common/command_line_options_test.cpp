@@ -84,6 +84,17 @@ TEST(OptionList, BuiltInOptionsFirstAndTheHelpTextsInOneColumn) {
             "  --quiet        say less\n");
 }
 
+TEST(OptionList, ASpellingLongerThanTwentyPutsItsHelpOnTheNextLine) {
+  const common::OptionHelp rows[] = {{"--report", "FILE", "write a report to FILE"},
+                                     {"--download-url", "DOSFOLDER=URL", "link the files"}};
+  EXPECT_EQ(common::OptionList(std::span<const common::OptionHelp>(rows)),
+            "  --help         show this help and exit\n"
+            "  --version      show the version and exit\n"
+            "  --report FILE  write a report to FILE\n"
+            "  --download-url DOSFOLDER=URL\n"
+            "                 link the files\n");
+}
+
 TEST(VersionLine, CommandShownNameAndTheVersionInUtf8) {
   EXPECT_EQ(common::VersionLine("lorvane", "Lorvane"), "lorvane (Lorvane) v0.9\xCE\x93\n");
 }

@@ -87,6 +87,7 @@ inline std::string HtmlToText(const std::string& html) {
 struct Row {
   std::vector<std::string> cells;  // as text
   std::vector<std::string> raw;    // as written
+  std::vector<std::string> tags;   // the opening tags of the cells ("<td class=...>")
 };
 
 // The rows of <td> cells of every table of a page (heading rows of <th> are left out).
@@ -100,6 +101,7 @@ inline std::vector<Row> TableRows(const std::string& html) {
     for (std::size_t c = tr.find("<td"); c != std::string::npos; c = tr.find("<td", c)) {
       const std::size_t open = tr.find('>', c) + 1;
       const std::size_t close = tr.find("</td>", open);
+      row.tags.push_back(tr.substr(c, open - c));
       row.raw.push_back(tr.substr(open, close - open));
       row.cells.push_back(HtmlToText(row.raw.back()));
       c = close;

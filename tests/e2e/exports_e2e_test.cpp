@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <cstdio>
@@ -39,6 +40,9 @@ struct Entry {
   std::vector<std::string> description;
   bool missing, isNew;
   std::string sizeText;  // a size word that is not a number, UTF-8; empty otherwise
+  // How a page shows the size, worked out by hand: units of 1,024 bytes, one decimal below
+  // 100, never rounded up ("197 KB" for 197.8 KB).
+  std::string shownSize;
 };
 
 struct Area {
@@ -46,6 +50,7 @@ struct Area {
   std::string name;  // UTF-8
   std::vector<std::string> headLines;
   std::vector<Entry> entries;
+  std::string shownBytes;  // the sum of its sizes as the index shows it
 
   std::int64_t Bytes() const {
     std::int64_t sum = 0;
@@ -79,38 +84,41 @@ const std::vector<Area> kAreas = {
          {L("PKZIP.EXE 202574 02-01-93 [12] Zip & unzip <fast>") + L("+ more about it") +
               L("   | piped \"quoted\" 'single'"),
           "PKZIP.EXE", 202574, 12, "1993-02-01", "02-01-93",
-          {"Zip & unzip <fast>", "more about it", "piped \"quoted\" 'single'"}, false, false, ""},
+          {"Zip & unzip <fast>", "more about it", "piped \"quoted\" 'single'"}, false, false, "", "197 KB"},
          {L("<b>.ZIP 3000000000 12-20-26 [5] <script>alert(1)</script>"), "<b>.ZIP", 3000000000, 5,
-          "2026-12-20", "12-20-26", {"<script>alert(1)</script>"}, false, true, ""},
+          "2026-12-20", "12-20-26", {"<script>alert(1)</script>"}, false, true, "", "2.7 GB"},
          {L("CAF\x82.TXT 10 05-15-05 [] Caf\x82 \x01\x7F \xC9\xCD\xBB \xE1"), "CAF\xC3\xA9.TXT", 10, 0,
           "2005-05-15", "05-15-05",
-          {"Caf\xC3\xA9 \xE2\x98\xBA\xE2\x8C\x82 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xC3\x9F"}, false, false, ""},
+          {"Caf\xC3\xA9 \xE2\x98\xBA\xE2\x8C\x82 \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xC3\x9F"}, false, false, "",
+          "10 bytes"},
          {L("BAD.DAT 99 13-40-95 Bad date"), "BAD.DAT", 99, 0, std::nullopt, "13-40-95", {"Bad date"}, false,
-          false, ""},
+          false, "", "99 bytes"},
          // The window reads these as 2020 and 2000; neither text is a day of the calendar.
          {L("LONGYEAR.TXT 7 01-01-2024 Four-digit year"), "LONGYEAR.TXT", 7, 0, std::nullopt, "01-01-2024",
-          {"Four-digit year"}, false, false, ""},
+          {"Four-digit year"}, false, false, "", "7 bytes"},
          {L("LETTER.TXT 8 01-01-1x Letter in the year"), "LETTER.TXT", 8, 0, std::nullopt, "01-01-1x",
-          {"Letter in the year"}, false, false, ""},
+          {"Letter in the year"}, false, false, "", "8 bytes"},
          {L("OLD.ZIP 1000 12-15-26 [3] Seven days back"), "OLD.ZIP", 1000, 3, "2026-12-15", "12-15-26",
-          {"Seven days back"}, false, false, ""},
+          {"Seven days back"}, false, false, "", "1,000 bytes"},
          {L("HUGE.ARJ 1392000 12-16-26 [1234] Six days back"), "HUGE.ARJ", 1392000, 1234, "2026-12-16",
-          "12-16-26", {"Six days back"}, false, true, ""},
+          "12-16-26", {"Six days back"}, false, true, "", "1.3 MB"},
          {L("CDROM.ISO N/A 12-01-26 [2] On the disc"), "CDROM.ISO", std::nullopt, 2, "2026-12-01", "12-01-26",
-          {"On the disc"}, false, false, "N/A"},
+          {"On the disc"}, false, false, "N/A", "N/A"},
          {L("NODESC.TXT 5 12-21-26") + L("+ only a later line"), "NODESC.TXT", 5, 0, "2026-12-21", "12-21-26",
-          {"only a later line"}, false, true, ""},
-     }},
+          {"only a later line"}, false, true, "", "5 bytes"},
+     },
+     "2.7 GB"},  // 3,001,595,703 bytes: 2.795 GB
     {4,
      "Disk \xC3\x84",
      {},
      {
          {L("NEWDISK.ZIP [2] New on disk"), "NEWDISK.ZIP", 1234, 2, "2026-12-21", "21-12-26", {"New on disk"},
-          false, true, ""},
+          false, true, "", "1.2 KB"},
          {L("GONE.ZIP [3] Vanished file") + L(" | continuation of gone"), "GONE.ZIP", std::nullopt, 3,
-          std::nullopt, "?\?-?\?-?\?", {"Vanished file", "continuation of gone"}, true, false, ""},
-     }},
-    {5, "Empty", {}, {}},
+          std::nullopt, "?\?-?\?-?\?", {"Vanished file", "continuation of gone"}, true, false, "", ""},
+     },
+     "1.2 KB"},
+    {5, "Empty", {}, {}, "0 bytes"},
 };
 
 // Where each area of kAreas lives: its FilePath and ListingPath, and the folder FilePath
@@ -181,17 +189,37 @@ void ExpectJsonEntry(const json& j, const Entry& e) {
   EXPECT_EQ(j.at("description").get<std::vector<std::string>>(), e.description);
 }
 
-// The cells of an entry's row on the pages.
-void ExpectHtmlRow(const Row& row, const Entry& e) {
+// "1,234,567": digits in groups of three.
+std::string Grouped(std::int64_t value) {
+  std::string digits = std::to_string(value);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
+}
+
+// The cells of an entry's row on the pages: on an area page the name carries the "new" tag,
+// on new.html (where every file is new) it links to the file's row on its area page.
+void ExpectHtmlRow(const Row& row, const Entry& e, int area = 0) {
   SCOPED_TRACE(e.name);
   ASSERT_EQ(row.cells.size(), 5u);
-  EXPECT_EQ(row.cells[0], e.name + (e.isNew ? " new" : "") + (e.missing ? " missing" : ""));
-  EXPECT_EQ(row.cells[1], e.size ? std::to_string(*e.size) : e.missing ? kEnDash : e.sizeText);
+  if (area == 0) {
+    EXPECT_EQ(row.cells[0], e.name + (e.isNew ? " new" : "") + (e.missing ? " missing" : ""));
+  } else {
+    EXPECT_EQ(row.cells[0], e.name + (e.missing ? " missing" : ""));
+    char page[32];
+    std::snprintf(page, sizeof page, "area-%04d.html#f-", area);
+    EXPECT_EQ(row.raw[0].find(std::string("<a href=\"") + page), 0u) << row.raw[0];
+  }
+  EXPECT_EQ(row.cells[1], e.size ? e.shownSize : e.missing ? kEnDash : e.sizeText);
+  if (e.size) {
+    // The exact count stays at hand, for a tooltip and for scripts.
+    EXPECT_EQ(row.tags[1], "<td class=\"num\" title=\"" + Grouped(*e.size) + " bytes\" data-bytes=\"" +
+                               std::to_string(*e.size) + "\">");
+  }
   EXPECT_EQ(row.cells[2], e.iso ? *e.iso : e.dateText);
   if (e.iso) {
     EXPECT_NE(row.raw[2].find("<time datetime=\"" + *e.iso + "\">"), std::string::npos) << row.raw[2];
   }
-  EXPECT_EQ(row.cells[3], std::to_string(e.downloads));
+  EXPECT_EQ(row.cells[3], Grouped(e.downloads));
   std::string description;
   for (const std::string& line : e.description) description += (description.empty() ? "" : "\n") + line;
   EXPECT_EQ(row.cells[4], description);
@@ -207,12 +235,17 @@ std::string PageName(int area, int page = 1) {
   return name;
 }
 
-// Every link of every page of the folder names a page there, and an anchor one of its ids.
-void ExpectLinksResolve(const Board& b, const std::string& dir) {
+// Every link of every page of the folder names a page there, and an anchor one of its ids;
+// only the downloads (links that start with one of `downloads`) lead elsewhere.
+void ExpectLinksResolve(const Board& b, const std::string& dir, const std::vector<std::string>& downloads = {}) {
   for (const std::string& page : export_test::Names(b.Path(dir))) {
     if (page.size() < 5 || page.substr(page.size() - 5) != ".html") continue;
     for (const std::string& link : export_test::Links(b.Read(dir + "/" + page))) {
       SCOPED_TRACE(page + " -> " + link);
+      if (std::any_of(downloads.begin(), downloads.end(),
+                      [&](const std::string& start) { return link.rfind(start, 0) == 0; })) {
+        continue;
+      }
       EXPECT_EQ(link.find(':'), std::string::npos);  // nothing from outside the folder
       EXPECT_EQ(link.find('/'), std::string::npos);
       const std::size_t hash = link.find('#');
@@ -304,8 +337,8 @@ TEST(Exports, JsonAndPagesHoldWhatTheListsHold) {
   // ---- Web pages
   EXPECT_EQ(export_test::Names(b.Path("work/web")),
             (std::vector<std::string>{"area-0001.html", "area-0004.html", "area-0005.html", "index.html",
-                                      "lorvane.css", "new.html"}));
-  std::vector<Entry> fresh;
+                                      "lorvane.css", "lorvane.js", "new.html", "search-0001.js", "search.html"}));
+  std::vector<std::pair<int, Entry>> fresh;  // with its area
   for (const Area& area : kAreas) {
     SCOPED_TRACE(area.name);
     const std::string page = b.Read("work/web/" + PageName(area.number));
@@ -318,10 +351,10 @@ TEST(Exports, JsonAndPagesHoldWhatTheListsHold) {
       EXPECT_NE(export_test::HtmlToText(page).find(line), std::string::npos);
     }
     for (const Entry& e : area.entries) {
-      if (e.isNew) fresh.push_back(e);
+      if (e.isNew) fresh.emplace_back(area.number, e);
     }
     // Texts of the board never come out as markup.
-    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("<script>"), std::string::npos);
     EXPECT_EQ(page.find("<b>.ZIP"), std::string::npos);
     EXPECT_EQ(page.find("<Stuff>"), std::string::npos);
   }
@@ -334,28 +367,25 @@ TEST(Exports, JsonAndPagesHoldWhatTheListsHold) {
   for (std::size_t a = 0; a < kAreas.size(); ++a) {
     const Area& area = kAreas[a];
     EXPECT_EQ(index[a].cells,
-              (std::vector<std::string>{std::to_string(area.number), area.name,
-                                        std::to_string(area.entries.size()), std::to_string(area.Bytes() / 1024),
-                                        std::to_string(area.Downloads()), std::to_string(area.NewFiles()), "1"}));
+              (std::vector<std::string>{std::to_string(area.number), area.name, Grouped(area.entries.size()),
+                                        area.shownBytes, Grouped(area.Downloads()), Grouped(area.NewFiles()), "1"}));
     EXPECT_NE(index[a].raw[1].find("href=\"" + PageName(area.number) + "\""), std::string::npos);
   }
-  EXPECT_EQ(index.back().cells,
-            (std::vector<std::string>{"", "All areas", std::to_string(files), std::to_string(kbytes),
-                                      std::to_string(downloads), std::to_string(newFiles), ""}));
+  // The index's totals are the exact sums of the areas' bytes: 3,001,596,922.
+  EXPECT_EQ(index.back().cells, (std::vector<std::string>{"", "All areas", Grouped(files), "2.7 GB",
+                                                          Grouped(downloads), Grouped(newFiles), ""}));
   const std::string indexText = export_test::HtmlToText(b.Read("work/web/index.html"));
   EXPECT_NE(indexText.find(kSystem), std::string::npos);
-  EXPECT_NE(indexText.find("123456 system calls in 400 on-line days"), std::string::npos);
+  EXPECT_NE(indexText.find("123,456 system calls in 400 on-line days"), std::string::npos);
   EXPECT_NE(indexText.find("3 users"), std::string::npos);
-  EXPECT_NE(indexText.find(std::to_string(kbytes / 1024) + " mbytes available in " + std::to_string(files) + " files"),
-            std::string::npos);
-  EXPECT_NE(indexText.find(std::to_string(downloadedKbytes / 1024) + " mbytes downloaded in " +
-                           std::to_string(downloads) + " downloads"),
-            std::string::npos);
+  EXPECT_NE(indexText.find("2.7 GB available in " + Grouped(files) + " files"), std::string::npos);
+  // 16,720,164,356 bytes downloaded: 15.57 GB.
+  EXPECT_NE(indexText.find("15.5 GB downloaded in " + Grouped(downloads) + " downloads"), std::string::npos);
 
   const std::string newPage = b.Read("work/web/new.html");
   const std::vector<Row> newRows = export_test::TableRows(newPage);
   ASSERT_EQ(newRows.size(), fresh.size());
-  for (std::size_t e = 0; e < fresh.size(); ++e) ExpectHtmlRow(newRows[e], fresh[e]);
+  for (std::size_t e = 0; e < fresh.size(); ++e) ExpectHtmlRow(newRows[e], fresh[e].second, fresh[e].first);
   EXPECT_LT(newPage.find("<section id=\"area-0001\">"), newPage.find("<section id=\"area-0004\">"));
   EXPECT_EQ(newPage.find("area-0005\">"), std::string::npos);
 
@@ -377,6 +407,88 @@ TEST(Exports, JsonWithoutPagesInAZoneWestOfUtc) {
   for (const json& area : doc.at("areas")) EXPECT_TRUE(area.at("web_page").is_null()) << area.at("name");
 }
 
+// --download-url links each file to where the server has it: under the deepest mapping that
+// holds its folder, spelt as the disk spells the folder and, where the walk found the file,
+// its name; nothing for a missing file, a folder no mapping holds or one that is not there.
+// ANSI sequences of the listings stay in the lists and leave the pages.
+TEST(Exports, DownloadLinksAndPagesWithoutAnsi) {
+  Board b;
+  b.ProBoard("Links", 1, 2, 3);
+  b.Areas({
+      {"Tools", "C:\\LISTS\\TOOLS.BBS", "C:\\FILES\\TOOLS", 1},
+      {"Disk", "C:\\LISTS\\DISK.BBS", "C:\\FILES\\DISK", 0},
+      {"Elsewhere", "C:\\LISTS\\ELSE.BBS", "C:\\OTHER", 1},
+      {"Gone", "C:\\LISTS\\GONE.BBS", "C:\\FILES\\NOWHERE", 1},
+  });
+  b.Setup(7, {1, 2, 3, 4});
+  b.Write("drive_c/lists/TOOLS.BBS", L(" \x1B[1;31m== Tools ==\x1B[0m") +
+                                         L("ANSI.ZIP 2048 12-01-20 \x1B[1;33mBright\x1B[0m text") +
+                                         L("+ \x1B[5mblinking\x1B[0m later line"));
+  b.Write("drive_c/lists/DISK.BBS", L("NEWDISK.ZIP New") + L("GONE.ZIP Missing") + L("CAF\x82+1.ZIP Accented"));
+  b.Write("drive_c/lists/ELSE.BBS", L("OTHER.ZIP 10 12-01-20 Not served"));
+  b.Write("drive_c/lists/GONE.BBS", L("LOST.ZIP 10 12-01-20 In a folder that is not there"));
+  std::filesystem::create_directories(b.Path("drive_c/files/tools"));
+  std::filesystem::create_directories(b.Path("drive_c/other"));
+  b.DiskFile("drive_c/files/disk/newdisk.zip", 1234, 2026, 12, 21);
+  b.DiskFile("drive_c/files/disk/CAF\x82+1.ZIP", 10, 2020, 1, 1);
+  std::filesystem::create_directories(b.Path("work/web"));
+
+  const auto result = b.Run(kWhen, {"--html", "web", "--download-url", "c:/files=https://bbs.example.org/dl",
+                                    "--download-url=C:\\FILES\\DISK=../disk"});
+  ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+  EXPECT_NE(b.Read("work/ALLFILES.TXT").find("\x1B[1;33mBright\x1B[0m"), std::string::npos);
+
+  const auto links = [&](int area) {
+    std::vector<std::string> found;
+    for (const Row& row : export_test::TableRows(b.Read("work/web/" + PageName(area)))) {
+      const std::vector<std::string> in = export_test::Links(row.raw[0]);
+      found.push_back(in.empty() ? "" : in[0]);
+    }
+    return found;
+  };
+  EXPECT_EQ(links(1), std::vector<std::string>{"https://bbs.example.org/dl/tools/ANSI.ZIP"});
+  EXPECT_EQ(links(2), (std::vector<std::string>{"../disk/newdisk.zip", "", "../disk/CAF%C3%A9%2B1.ZIP"}));
+  EXPECT_EQ(links(3), std::vector<std::string>{""});
+  EXPECT_EQ(links(4), std::vector<std::string>{""});
+  // new.html links to the row and, beside it, to the download.
+  const std::vector<Row> fresh = export_test::TableRows(b.Read("work/web/new.html"));
+  ASSERT_EQ(fresh.size(), 1u);
+  EXPECT_EQ(export_test::Links(fresh[0].raw[0]),
+            (std::vector<std::string>{"area-0002.html#f-NEWDISK.ZIP", "../disk/newdisk.zip"}));
+  EXPECT_NE(b.Read("work/web/area-0002.html").find("<tr id=\"f-NEWDISK.ZIP\">"), std::string::npos);
+
+  const std::string tools = b.Read("work/web/area-0001.html");
+  const std::vector<Row> rows = export_test::TableRows(tools);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].cells[4], "Bright text\nblinking later line");
+  EXPECT_NE(tools.find("<pre class=\"head\"> == Tools ==</pre>"), std::string::npos);
+  EXPECT_EQ(tools.find("\xE2\x86\x90["), std::string::npos);  // the PC's arrow for ESC, then "["
+  EXPECT_EQ(b.Read("work/web/search-0001.js").find("\xE2\x86\x90["), std::string::npos);
+  ExpectLinksResolve(b, "work/web", {"https://bbs.example.org/dl/", "../disk/"});
+}
+
+// A --download-url that cannot be used stops the run before anything is read or written.
+TEST(Exports, ADownloadUrlThatCannotBeUsedIsAUsageError) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--html", "web", "--download-url", "C:\\FILES=ftp://bbs.example.org/files"},
+      {"--html", "web", "--download-url", "C:\\FILES=javascript:alert(1)"},
+      {"--html", "web", "--download-url", "C:\\FILES"},
+      {"--html", "web", "--download-url", "C:\\FILES=a", "--download-url", "c:/files/=b"},
+      {"--download-url", "C:\\FILES=https://bbs.example.org/files"},  // no web pages to link from
+  };
+  for (const std::vector<std::string>& args : cases) {
+    SCOPED_TRACE(args.back());
+    Board b;
+    MakeBoard(b);
+    const auto result = b.Run(kWhen, args);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err.rfind("lorvane: ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("Usage: lorvane"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(b.Path("work/ALLFILES.TXT")));
+    EXPECT_TRUE(export_test::Names(b.Path("work/web")).empty());
+  }
+}
+
 // Pages and JSON are complete files or none: nothing under a temporary name stays behind.
 void ExpectNoTemporaryFiles(const Board& b, const std::string& dir) {
   for (const std::string& name : export_test::Names(b.Path(dir))) {
@@ -391,18 +503,22 @@ TEST(Exports, ASecondRunRemovesOnlyThePagesItNoLongerHas) {
   ASSERT_EQ(b.Run(kWhen, {"--html", "web"}).exitCode, 0);
   ASSERT_TRUE(std::filesystem::exists(b.Path("work/web/area-0001.html")));
   // What is not ours stays, whatever it looks like.
-  const std::vector<std::string> strangers = {"area-1.html", "area-0001.html.bak", "area-0004-01.html",
-                                              "notes.txt", "area-0001-1.html"};
+  const std::vector<std::string> strangers = {"area-1.html", "area-0001.html.bak", "area-0004-01.html", "notes.txt",
+                                              "area-0001-1.html", "new-1.html", "new-02.html", "search-1.js",
+                                              "search-0002.json"};
   for (const std::string& name : strangers) b.Write("work/web/" + name, "not a page of this run");
-  // Pages of an earlier run: a second page that the area no longer has, an area that is gone.
+  // Pages of an earlier run: a second page that the area no longer has, an area that is gone,
+  // a second page of new files and a second shard of the search index.
   const std::string oldPage = b.Read("work/web/area-0004.html");
   b.Write("work/web/area-0004-2.html", oldPage);
   b.Write("work/web/area-0009.html", oldPage);
+  b.Write("work/web/new-2.html", b.Read("work/web/new.html"));
+  b.Write("work/web/search-0002.js", b.Read("work/web/search-0001.js"));
 
   MakeBoard(b, false);  // area 1 left out
   ASSERT_EQ(b.Run(kWhen, {"--html", "web/"}).exitCode, 0);
-  std::vector<std::string> expected = {"area-0004.html", "area-0005.html", "index.html", "lorvane.css",
-                                       "new.html"};
+  std::vector<std::string> expected = {"area-0004.html", "area-0005.html", "index.html",     "lorvane.css",
+                                       "lorvane.js",     "new.html",       "search-0001.js", "search.html"};
   expected.insert(expected.end(), strangers.begin(), strangers.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(export_test::Names(b.Path("work/web")), expected);
@@ -423,6 +539,8 @@ TEST(Exports, StaleNamesThatAreNoPagesOfItsOwnStayWithAWarning) {
   ASSERT_EQ(::mkfifo(b.Path("work/web/area-0009.html").c_str(), 0644), 0);
   std::filesystem::create_directories(b.Path("work/web/area-0010.html/inside"));
   b.Write("work/web/area-0011.html", b.Read("work/web/area-0004.html"));  // an old page: it goes
+  std::filesystem::create_directories(b.Path("work/web/new-3.html"));
+  b.Write("work/web/search-0005.js", "// made by hand");
 
   board_files::SetupCfg cfg;
   cfg.Name(&common::SetupSettings::AllfilesFileName, "ALLFILES.TXT")
@@ -440,10 +558,13 @@ TEST(Exports, StaleNamesThatAreNoPagesOfItsOwnStayWithAWarning) {
   EXPECT_TRUE(b.Exists("work/elsewhere.html"));
   EXPECT_TRUE(std::filesystem::is_fifo(b.Path("work/web/area-0009.html")));
   EXPECT_TRUE(b.Exists("work/web/area-0010.html/inside"));
+  EXPECT_EQ(b.Read("work/web/search-0005.js"), "// made by hand");
   for (const std::string line : {"Not removed: web/area-0007.html is not a page this program wrote",
                                   "Not removed: web/area-0008.html is a symbolic link",
                                   "Not removed: web/area-0009.html is not a plain file",
-                                  "Not removed: web/area-0010.html is a folder"}) {
+                                  "Not removed: web/area-0010.html is a folder",
+                                  "Not removed: web/new-3.html is a folder",
+                                  "Not removed: web/search-0005.js is not a shard this program wrote"}) {
     EXPECT_NE(result.out.find("\n" + line), std::string::npos) << line << "\n" << result.out;
   }
 }
@@ -467,8 +588,10 @@ TEST(Exports, RecordsPast65535KeepPagesOfTheirOwn) {
   ASSERT_EQ(result.exitCode, 0) << result.out;
   EXPECT_EQ(export_test::Names(b.Path("work/web")),
             (std::vector<std::string>{"area-0001.html", "area-65536.html", "area-65537.html", "index.html",
-                                      "lorvane.css", "new.html"}));
+                                      "lorvane.css", "lorvane.js", "new.html", "search-0001.js", "search.html"}));
   EXPECT_NE(b.Read("work/web/area-0001.html").find("ONE.ZIP"), std::string::npos);
+  // The search leads to them too.
+  EXPECT_NE(b.Read("work/web/search-0001.js").find("\"area-65537.html\"]"), std::string::npos);
   EXPECT_NE(b.Read("work/web/area-65536.html").find("ZERO.ZIP"), std::string::npos);
   EXPECT_NE(b.Read("work/web/area-65537.html").find("AGAIN.ZIP"), std::string::npos);
   for (const std::string& link : export_test::Links(b.Read("work/web/index.html"))) {
@@ -536,12 +659,32 @@ TEST(Exports, AnExportThatCannotBeWrittenEndsTheRunLikeAList) {
     EXPECT_NE(result.out.find("Runtime error"), std::string::npos) << result.out;
     for (const std::string& name : export_test::Names(b.Path("work/web"))) {
       SCOPED_TRACE(name);
-      EXPECT_TRUE(name == "lorvane.css" || name == "area-0001.html");
+      EXPECT_TRUE(name == "lorvane.css" || name == "lorvane.js" || name == "area-0001.html");
       if (name == "area-0001.html") {
         EXPECT_EQ(export_test::TableRows(b.Read("work/web/" + name)).size(), kAreas[0].entries.size());
         EXPECT_NE(b.Read("work/web/" + name).find("</html>\n"), std::string::npos);
       }
     }
+  }
+
+  // A shard of the search index that cannot be written fails the run as a page does: the
+  // index and the search page of the last run stay, and so do the lists.
+  {
+    SCOPED_TRACE("a shard that cannot be written");
+    Board b;
+    MakeBoard(b);
+    b.Write("work/web/index.html", "the previous index");
+    b.Write("work/web/search.html", "the previous search page");
+    b.Write("work/ALLFILES.TXT", "last night's Allfiles list\r\n");
+    std::filesystem::create_directories(b.Path("work/web/search-0001.js"));
+    const auto result = b.Run(kWhen, {"--html", "web"});
+    EXPECT_EQ(result.exitCode, listResult.exitCode);
+    EXPECT_NE(result.out.find("ERROR : Cannot create the search index \"web/search-0001.js\""), std::string::npos)
+        << result.out;
+    EXPECT_EQ(b.Read("work/web/index.html"), "the previous index");
+    EXPECT_EQ(b.Read("work/web/search.html"), "the previous search page");
+    EXPECT_EQ(b.Read("work/ALLFILES.TXT"), "last night's Allfiles list\r\n");
+    ExpectNoTemporaryFiles(b, "work/web");
   }
 
   if (geteuid() != 0) {  // the super-user writes into a read-only folder all the same

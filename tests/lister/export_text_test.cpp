@@ -138,10 +138,12 @@ TEST(AreaPageNames, StalePagesGoAndEverythingElseStaysWithAReason) {
 
 TEST(AreaPageNames, TheExportsOwnNamesAreKnown) {
   for (const char* name : {"index.html", "new.html", "lorvane.css", "area-0001.html", "area-0001-2.html",
-                           "area-65537.html"}) {
+                           "area-65537.html", "lorvane.js", "search.html", "new-2.html", "new-1000.html",
+                           "search-0001.js", "search-12345.js"}) {
     EXPECT_TRUE(lister::IsWebPageName(name)) << name;
   }
-  for (const char* name : {"INDEX.HTML", "area-1.html", "index.htm", "notes.txt", ".index.html.partial", ""}) {
+  for (const char* name : {"INDEX.HTML", "area-1.html", "index.htm", "notes.txt", ".index.html.partial", "",
+                           "new-1.html", "new-02.html", "search-1.js", "search-0000.js", "search-0001.json"}) {
     EXPECT_FALSE(lister::IsWebPageName(name)) << name;
   }
 }

@@ -8,14 +8,18 @@
 #include <cerrno>
 #include <cstdint>
 #include <deque>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "lister/exports/export_client.h"
 #include "lister/lists/output_failure.h"
-#include "lister/exports/html_export.h"
 #include "lister/exports/json_export.h"
+#include "lister/exports/search_index.h"
+#include "lister/exports/web_exports.h"
+#include "lister/exports/web_figures.h"
+#include "lister/exports/web_file_names.h"
 #include "lister/lists/background_worker.h"
 #include "lister/exports/zip_export.h"
 #include "tests/support/file_size_limit.h"
@@ -55,8 +59,44 @@ struct ExportRun : testing_support::ListerRun {
     totals.files = files;
     o.OnAreaEnd(totals);
   }
+  void Write(const std::string& relative, const std::string& bytes) const {
+    std::ofstream(dir / relative, std::ios::binary) << bytes;
+  }
   std::deque<std::string> names, descriptions;  // what the views of the entries point at
   TempDir spool;
+};
+
+// Every call handed on to several observers in turn, on the test's thread.
+struct FanOut : lister::RunObserver {
+  void OnRunStart(const lister::RunFacts& f) override {
+    for (lister::RunObserver* o : all) o->OnRunStart(f);
+  }
+  void OnAreaStart(const lister::ObservedArea& a) override {
+    for (lister::RunObserver* o : all) o->OnAreaStart(a);
+  }
+  void OnEntry(const lister::ObservedEntry& e) override {
+    for (lister::RunObserver* o : all) o->OnEntry(e);
+  }
+  void OnContinuation(const lister::ObservedContinuation& c) override {
+    for (lister::RunObserver* o : all) o->OnContinuation(c);
+  }
+  void OnAreaEnd(const lister::AreaTotals& t) override {
+    for (lister::RunObserver* o : all) o->OnAreaEnd(t);
+  }
+  void OnRunEnd(const lister::RunFacts& f) override {
+    for (lister::RunObserver* o : all) o->OnRunEnd(f);
+  }
+  void OnOutputsDone(const lister::RunFacts& f) override {
+    for (lister::RunObserver* o : all) o->OnOutputsDone(f);
+  }
+  std::vector<lister::RunObserver*> all;
+};
+
+// The web view as a run has it: every export of --html, here all on the test's thread.
+struct Web {
+  explicit Web(const std::string& dir) : exports(dir, lister::DownloadLinks()) { all.all = exports.Exports(); }
+  lister::WebExports exports;
+  FanOut all;
 };
 
 int CountOf(const std::string& text, const std::string& piece) {
@@ -65,13 +105,15 @@ int CountOf(const std::string& text, const std::string& piece) {
   return n;
 }
 
-// An area of N entries takes ceil(N / 1000) pages (one at least), each linked to its
-// neighbours; an entry's later lines stay on its page.
+// An area of N entries takes ceil(N / 1000) pages (one at least), each of which says where it
+// stands and links to the others at its top and bottom; an entry's later lines stay on its
+// page, and every page shows the area's totals.
 TEST(HtmlPaging, AnAreaIsSplitEveryThousandEntries) {
   for (int entries : {0, 1, 999, 1000, 1001, 2000, 2001}) {
     SCOPED_TRACE(entries);
     ExportRun r;
-    lister::HtmlExport html(r.dir.str());
+    Web web(r.dir.str());
+    lister::RunObserver& html = web.all;
     html.OnRunStart(lister::FactsOf(r.run));
     r.Area(html, 3, "Big");
     for (int i = 1; i <= entries; ++i) {
@@ -82,29 +124,250 @@ TEST(HtmlPaging, AnAreaIsSplitEveryThousandEntries) {
     html.OnRunEnd(lister::FactsOf(r.run));
 
     const int pages = entries == 0 ? 1 : (entries + 999) / 1000;
-    EXPECT_FALSE(std::filesystem::exists(r.dir / ("area-0003-" + std::to_string(pages + 1) + ".html")));
+    const auto name = [](int p) { return p == 1 ? std::string("area-0003.html") : "area-0003-" + std::to_string(p) + ".html"; };
+    EXPECT_FALSE(std::filesystem::exists(r.dir / name(pages + 1)));
     for (int p = 1; p <= pages; ++p) {
       SCOPED_TRACE(p);
-      const std::string name = p == 1 ? "area-0003.html" : "area-0003-" + std::to_string(p) + ".html";
-      const std::string page = r.Read(name);
+      const std::string page = r.Read(name(p));
       const int first = (p - 1) * 1000 + 1;
       const int last = std::min(entries, p * 1000);
-      EXPECT_EQ(CountOf(page, "<tr><td>"), std::max(0, last - first + 1));
+      EXPECT_EQ(CountOf(page, "<tr id=\"f-"), std::max(0, last - first + 1));
       if (last >= first) {
-        EXPECT_NE(page.find("<tr><td>F" + std::to_string(first) + ".ZIP</td>"), std::string::npos);
-        EXPECT_NE(page.find("<tr><td>F" + std::to_string(last) + ".ZIP</td>"), std::string::npos);
+        EXPECT_NE(page.find("<tr id=\"f-F" + std::to_string(first) + ".ZIP\"><td>F" + std::to_string(first) + ".ZIP</td>"),
+                  std::string::npos);
+        EXPECT_NE(page.find("<tr id=\"f-F" + std::to_string(last) + ".ZIP\">"), std::string::npos);
         EXPECT_NE(page.find("Text<br>more of " + std::to_string(last) + "</td></tr>"), std::string::npos);
       }
-      const std::string previous = p == 2 ? "area-0003.html" : "area-0003-" + std::to_string(p - 1) + ".html";
-      EXPECT_EQ(page.find("href=\"" + previous + "\"") != std::string::npos, p > 1);
-      EXPECT_EQ(page.find("href=\"area-0003-" + std::to_string(p + 1) + ".html\"") != std::string::npos,
-                p < pages);
+      // Where the page stands, above and below its files; nothing of the kind on a lone page.
+      const std::string where = "<p>Page " + std::to_string(p) + " of " + std::to_string(pages) + "</p>";
+      EXPECT_EQ(CountOf(page, where), pages > 1 ? 2 : 0);
+      if (pages > 1) {
+        EXPECT_LT(page.find(where), page.find("<main>"));
+        EXPECT_GT(page.rfind(where), page.find("</main>"));
+        EXPECT_EQ(CountOf(page, "href=\"" + name(p) + "\" aria-current=\"page\""), 2);
+        EXPECT_EQ(CountOf(page, "href=\"" + name(pages) + "\">Last"), p < pages ? 2 : 0);
+      }
+      EXPECT_EQ(page.find("href=\"" + name(p - 1) + "\" rel=\"prev\"") != std::string::npos, p > 1);
+      EXPECT_EQ(page.find("href=\"" + name(p + 1) + "\" rel=\"next\"") != std::string::npos, p < pages);
+      EXPECT_NE(page.find("<li><b>" + lister::GroupedCount(entries) + "</b> file"), std::string::npos);
     }
     const std::string index = r.Read("index.html");
-    for (int p = 2; p <= pages; ++p) {
-      EXPECT_NE(index.find("href=\"area-0003-" + std::to_string(p) + ".html\""), std::string::npos);
+    for (int p = 2; p <= pages; ++p) EXPECT_NE(index.find("href=\"" + name(p) + "\""), std::string::npos);
+  }
+}
+
+// new.html takes 1,000 files a page like an area; its first page lists the areas with new
+// files, each linked to the page and section where its files begin, and every file links to
+// its row on its area's page.
+TEST(HtmlPaging, NewFilesAreSplitEveryThousandAndListTheirAreas) {
+  ExportRun r;
+  common::SetNameText(r.run.settings.setup.NewfilesFileName, "NEWFILES.TXT");
+  r.run.settings.setup.DaysInNewfiles = 14;
+  Web web(r.dir.str());
+  lister::RunObserver& html = web.all;
+  html.OnRunStart(lister::FactsOf(r.run));
+  // Area 1: 3,000 entries, every second one new (1,500); area 2: 600, all new.
+  r.Area(html, 1, "Odd & even");
+  for (int i = 1; i <= 3000; ++i) {
+    lister::ObservedEntry e = r.Entry("A" + std::to_string(i) + ".ZIP");
+    e.isNew = i % 2 == 0;
+    html.OnEntry(e);
+    if (i == 2000) html.OnContinuation({"   | a later line", 0});
+  }
+  r.AreaEnd(html, 1, 3000);
+  r.Area(html, 2, "Again");  // a name area 1 has too, on the same page of new.html
+  lister::ObservedEntry twin = r.Entry("A3000.ZIP");
+  twin.isNew = true;
+  html.OnEntry(twin);
+  r.AreaEnd(html, 2, 1);
+  r.Area(html, 3, "Quiet");
+  r.AreaEnd(html, 3, 0);
+  r.Area(html, 5, "Fresh");
+  for (int i = 1; i <= 600; ++i) {
+    lister::ObservedEntry e = r.Entry("B" + std::to_string(i) + ".ZIP");
+    e.isNew = true;
+    html.OnEntry(e);
+  }
+  r.AreaEnd(html, 5, 600);
+  html.OnRunEnd(lister::FactsOf(r.run));
+
+  EXPECT_TRUE(std::filesystem::exists(r.dir / "new-3.html"));
+  EXPECT_FALSE(std::filesystem::exists(r.dir / "new-4.html"));
+  const std::string first = r.Read("new.html");
+  const std::string second = r.Read("new-2.html");
+  const std::string third = r.Read("new-3.html");
+  EXPECT_EQ(CountOf(first, "<tr id=\"f-"), 1000);
+  EXPECT_EQ(CountOf(second, "<tr id=\"f-"), 1000);
+  EXPECT_EQ(CountOf(third, "<tr id=\"f-"), 101);
+  EXPECT_NE(first.find("<p>Page 1 of 3</p>"), std::string::npos);
+  EXPECT_NE(third.find("<p>Page 3 of 3</p>"), std::string::npos);
+  // The list of areas, on the first page only: area 5's files begin on page 2.
+  EXPECT_NE(first.find("<a href=\"new.html#area-0001\">Area 1: Odd &amp; even</a> <span class=\"count\">1,500 files</span>"),
+            std::string::npos);
+  EXPECT_NE(first.find("<a href=\"new-2.html#area-0005\">Area 5: Fresh</a> <span class=\"count\">600 files</span>"),
+            std::string::npos);
+  EXPECT_EQ(first.find("area-0003"), std::string::npos);
+  // Rows of new.html have ids unique on their page too.
+  EXPECT_EQ(CountOf(second, "<tr id=\"f-A3000.ZIP\">"), 1);
+  EXPECT_EQ(CountOf(second, "<tr id=\"f-A3000.ZIP-2\">"), 1);
+  EXPECT_EQ(second.find("Areas with new files"), std::string::npos);
+  EXPECT_NE(second.find("<section id=\"area-0005\">"), std::string::npos);
+  EXPECT_EQ(first.find("<section id=\"area-0005\">"), std::string::npos);
+  // Area 1 goes on at the top of page 2, under its name again.
+  EXPECT_LT(second.find("(continued)"), second.find("<section id=\"area-0005\">"));
+  // The 1,000th new file of area 1 is its entry 2,000, on its second page; its later line
+  // comes with it. No row carries the "new" tag that all of them would.
+  EXPECT_NE(first.find("<a href=\"area-0001-2.html#f-A2000.ZIP\">A2000.ZIP</a></td>"), std::string::npos);
+  EXPECT_NE(first.find("a later line</td></tr>"), std::string::npos);
+  EXPECT_NE(first.find("<a href=\"area-0001.html#f-A2.ZIP\">"), std::string::npos);
+  EXPECT_NE(third.find("<a href=\"area-0005.html#f-B600.ZIP\">"), std::string::npos);
+  EXPECT_EQ(first.find("tag new"), std::string::npos);
+  EXPECT_NE(r.Read("area-0001.html").find("tag new"), std::string::npos);
+  // The index sends each area's count to where its files begin.
+  const std::string index = r.Read("index.html");
+  EXPECT_NE(index.find("<a href=\"new.html#area-0001\">1,500</a>"), std::string::npos);
+  EXPECT_NE(index.find("<a href=\"new-2.html#area-0005\">600</a>"), std::string::npos);
+
+  // A second run with fewer new files removes the pages it no longer has.
+  ExportRun again;
+  Web quiet(r.dir.str());
+  quiet.all.OnRunStart(lister::FactsOf(again.run));
+  quiet.all.OnRunEnd(lister::FactsOf(again.run));
+  EXPECT_TRUE(std::filesystem::exists(r.dir / "new.html"));
+  EXPECT_FALSE(std::filesystem::exists(r.dir / "new-2.html"));
+  EXPECT_FALSE(std::filesystem::exists(r.dir / "new-3.html"));
+}
+
+// One shard of the search index read back: its files' fields, and its list of areas and
+// pages (JSON once the call around it is gone).
+struct Shard {
+  std::vector<std::vector<std::string>> files;  // name, text, size, date, downloads, flags, id, download
+  json places;
+  std::size_t bytes = 0;
+};
+
+Shard ReadShard(const ExportRun& r, std::uint32_t n) {
+  const std::string text = r.Read(lister::SearchShardName(n));
+  Shard shard;
+  shard.bytes = text.size();
+  const std::string head = "lorvaneShard(" + std::to_string(n) + ",\"";
+  EXPECT_EQ(text.rfind(head, 0), 0u);
+  const std::size_t end = text.rfind("\",[\n");
+  EXPECT_NE(end, std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 4), "]);\n");
+  shard.places = json::parse(text.substr(end + 2, text.size() - 3 - (end + 2)));
+  // The string's escapes: \" \\ and \n, as in JSON.
+  std::string files;
+  for (std::size_t i = head.size(); i < end; ++i) {
+    if (text[i] == '\\') {
+      ++i;
+      files += text[i] == 'n' ? '\n' : text[i];
+    } else {
+      files += text[i];
     }
   }
+  std::size_t at = 0;
+  for (std::size_t stop = files.find('\x04'); stop != std::string::npos; at = stop + 1, stop = files.find('\x04', at)) {
+    const std::string file = files.substr(at, stop - at);
+    std::vector<std::string> fields;
+    const std::size_t nameEnd = file.find('\x01');
+    fields.push_back(file.substr(0, nameEnd));
+    std::size_t from = nameEnd + 1;
+    for (std::size_t next = file.find('\x02', from);; next = file.find('\x02', from)) {
+      fields.push_back(file.substr(from, next == std::string::npos ? std::string::npos : next - from));
+      if (next == std::string::npos) break;
+      from = next + 1;
+    }
+    shard.files.push_back(fields);
+  }
+  EXPECT_EQ(at, files.size());
+  return shard;
+}
+
+// Every file of the board reaches the index with where it stands; no shard gets near 4 MB,
+// even where one description runs to megabytes or an area holds tens of thousands of files.
+TEST(SearchIndex, EveryFileInShardsThatStaySmall) {
+  ExportRun r;
+  r.Write("search-0099.js", "lorvaneShard(99,\"\",[]);\n");  // of an earlier run
+  r.Write("search-0001.jsx", "not a shard");
+  r.Write("search-0098.js", "made by hand");
+  std::vector<lister::DownloadMapping> mappings = {{"C:\\FILES", "https://bbs.example.org/files"}};
+  lister::SearchIndex index(r.dir.str(), lister::DownloadLinks(mappings));
+  index.OnRunStart(lister::FactsOf(r.run));
+  lister::ObservedArea area;
+  area.number = 7;
+  area.record = 7;
+  area.name = "Big \x1B[1mbold\x1B[0m \"quoted\"";
+  area.fileDir = "C:\\FILES\\BIG\\";
+  area.hostFolder = "/bbs/FILES/big";
+  index.OnAreaStart(area);
+  const std::string longLine(200, 'x');
+  const int kFiles = 60000;
+  for (int i = 1; i <= kFiles; ++i) {
+    lister::ObservedEntry e = r.Entry(i == 3 ? "F2.ZIP" : i == 6 ? "CAF\x82\".ZIP" : "F" + std::to_string(i) + ".ZIP",
+                                      "Words of file " + std::to_string(i) + " and \\ more words after them");
+    e.isNew = i % 5 == 0;
+    e.missing = i == 4;
+    if (i == 5) e.diskName = "f5.zip";
+    if (i == 7) {
+      e.size = (std::int64_t{1} << 62) + 1;
+      e.dateText = "13-40-95";
+    }
+    index.OnEntry(e);
+    if (i == 2) {
+      for (int line = 0; line < 20000; ++line) index.OnContinuation({longLine, 0});  // 4 MB of text
+    }
+  }
+  r.AreaEnd(index, 7, kFiles);
+  index.OnRunEnd(lister::FactsOf(r.run));
+
+  ASSERT_GT(index.shards(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(r.dir / "search-0099.js"));
+  EXPECT_TRUE(std::filesystem::exists(r.dir / "search-0001.jsx"));
+  EXPECT_EQ(r.Read("search-0098.js"), "made by hand");  // not a shard this program wrote
+  EXPECT_FALSE(std::filesystem::exists(r.dir / lister::SearchShardName(index.shards() + 1)));
+  int files = 0;
+  for (std::uint32_t n = 1; n <= index.shards(); ++n) {
+    SCOPED_TRACE(n);
+    const Shard shard = ReadShard(r, n);
+    EXPECT_LT(shard.bytes, 4'000'000u);
+    ASSERT_FALSE(shard.places.empty());
+    // Each shard says where its first file stands, so it can be read alone.
+    EXPECT_EQ(shard.places.at(0).at(0), 0);
+    for (std::size_t k = 0; k < shard.files.size(); ++k) {
+      const std::vector<std::string>& f = shard.files[k];
+      ASSERT_EQ(f.size(), 8u);
+      ++files;
+      const int i = files;
+      SCOPED_TRACE(i);
+      // The place of the file: the last entry of the list at or before it.
+      json place;
+      for (const json& p : shard.places) {
+        if (p.at(0).get<std::size_t>() <= k) place = p;
+      }
+      const std::string page = i <= 1000 ? "area-0007.html" : "area-0007-" + std::to_string((i - 1) / 1000 + 1) + ".html";
+      ASSERT_EQ(place, json::array({place.at(0), 7, "Big bold \"quoted\"", "https://bbs.example.org/files/big/", page}));
+      EXPECT_EQ(f[0], i == 3 ? "F2.ZIP" : i == 6 ? "CAF\xC3\xA9\".ZIP" : "F" + std::to_string(i) + ".ZIP");
+      if (i == 2) {
+        EXPECT_EQ(f[1].size(), lister::SearchIndex::kIndexedText);
+        EXPECT_EQ(f[1].rfind("Words of file 2 and \\ more words after them\n" + longLine + "\n", 0), 0u);
+      } else {
+        EXPECT_EQ(f[1], "Words of file " + std::to_string(i) + " and \\ more words after them");
+      }
+      EXPECT_EQ(f[2], i == 4 ? "" : i == 7 ? "4611686018427387905" : "100");
+      EXPECT_EQ(f[3], i == 7 ? "13-40-95" : "2026-12-01");
+      EXPECT_EQ(f[4], "1");
+      EXPECT_EQ(f[5], i == 4 ? "2" : i % 5 == 0 ? "1" : "0");
+      // Only an id that the script cannot make from the name is written.
+      EXPECT_EQ(f[6], i == 3 ? "f-F2.ZIP-2" : "");
+      // A missing file has no download; one found by another spelling links by that.
+      EXPECT_EQ(f[7], i == 4 ? "" : i == 5 ? "f5.zip" : i == 6 ? "CAF%C3%A9%22.ZIP" : "*");
+    }
+  }
+  EXPECT_EQ(files, kFiles);
+  const std::string search = r.Read("search.html");
+  EXPECT_NE(search.find("data-shards=\"" + std::to_string(index.shards()) + "\" data-files=\"60000\""),
+            std::string::npos);
 }
 
 json Document(ExportRun& r) { return json::parse(r.Read("base.json")); }
@@ -222,13 +485,15 @@ struct Recorder : lister::RunObserver {
   void OnAreaStart(const lister::ObservedArea& a) override {
     Note("area " + std::to_string(a.number) + " record " + std::to_string(a.record) + " " + std::string(a.name) + " " +
          std::string(a.listingPath) + " " + std::string(a.fileDir) +
-         (a.format == common::ListingFormat::kSizeDateInListing ? " listing" : " disk"));
+         (a.format == common::ListingFormat::kSizeDateInListing ? " listing" : " disk") + " at " +
+         std::string(a.hostFolder) + " " + std::string(a.requestFlag) + "/" + std::string(a.downloadFlag));
   }
   void OnEntry(const lister::ObservedEntry& e) override {
     Note("entry " + std::string(e.name) + " " + std::to_string(e.size) + (e.missing ? " missing " : " ") +
          std::string(e.dateText) + (e.format == common::ListingFormat::kSizeDateInListing ? " mm-dd " : " dd-mm ") +
          std::to_string(e.downloads) + " [" +
-         std::string(e.description) + "]" + (e.isNew ? " new" : "") + " line " + std::to_string(e.lineNumber));
+         std::string(e.description) + "]" + (e.isNew ? " new" : "") + " line " + std::to_string(e.lineNumber) +
+         " at " + std::string(e.hostPath) + " as " + std::string(e.diskName));
   }
   void OnContinuation(const lister::ObservedContinuation& c) override {
     Note("more [" + std::string(c.text) + "] line " + std::to_string(c.lineNumber));
@@ -265,6 +530,10 @@ void Drive(ExportRun& r, lister::RunObserver& o) {
     area.listingPath = "C:\\L.BBS";
     area.fileDir = "C:\\F\\";
     area.format = a != 2 ? common::ListingFormat::kSizeDateInListing : common::ListingFormat::kSizeDateFromDisk;
+    const std::string hostDir = "/bbs/files/f" + std::to_string(a);
+    area.hostFolder = hostDir;
+    area.requestFlag = "FileRequest Possible";
+    area.downloadFlag = "Free Download";
     o.OnAreaStart(area);
     for (int i = 0; i < 3000; ++i) {
       const std::string name_ = "F" + std::to_string(i) + ".ZIP";
@@ -279,6 +548,11 @@ void Drive(ExportRun& r, lister::RunObserver& o) {
       e.description = text;
       e.isNew = i % 3 == 0;
       e.lineNumber = static_cast<std::uint32_t>(i + 1);
+      const std::string hostPath = hostDir + "/f" + std::to_string(i) + ".zip";
+      if (!e.missing && a == 2) {
+        e.hostPath = hostPath;
+        e.diskName = std::string_view(e.hostPath).substr(hostDir.size() + 1);
+      }
       o.OnEntry(e);
       if (i % 10 == 0) o.OnContinuation({text + "|", static_cast<std::uint32_t>(i + 2)});
     }

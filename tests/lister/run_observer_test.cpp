@@ -20,7 +20,8 @@ struct RecordingObserver : lister::RunObserver {
   void OnAreaStart(const lister::ObservedArea& a) override {
     calls.push_back("area " + std::to_string(a.number) + " " + std::string(a.name) + " " +
                     std::string(a.listingPath) + " " + std::string(a.fileDir) +
-                    (a.format == common::ListingFormat::kSizeDateInListing ? " listing" : " disk"));
+                    (a.format == common::ListingFormat::kSizeDateInListing ? " listing" : " disk") + " at [" +
+                    std::string(a.hostFolder) + "] " + std::string(a.requestFlag) + ", " + std::string(a.downloadFlag));
   }
   void OnEntry(const lister::ObservedEntry& e) override {
     const lister::CalendarDate d = lister::CalendarDateOf(e);
@@ -29,7 +30,8 @@ struct RecordingObserver : lister::RunObserver {
     calls.push_back("entry " + std::string(e.name) + " " + std::to_string(e.size) +
                     (e.missing ? " missing " : " ") + std::string(e.dateText) + " " + date + " " +
                     std::to_string(e.downloads) + " [" + std::string(e.description) + "]" +
-                    (e.isNew ? " new" : "") + " line " + std::to_string(e.lineNumber));
+                    (e.isNew ? " new" : "") + " line " + std::to_string(e.lineNumber) + " at [" +
+                    std::string(e.hostPath) + "] as [" + std::string(e.diskName) + "]");
   }
   void OnContinuation(const lister::ObservedContinuation& c) override {
     calls.push_back("more [" + std::string(c.text) + "] line " + std::to_string(c.lineNumber));
@@ -54,8 +56,9 @@ TEST(RunObserver, SeesEveryIncludedAreaAndEntryAsTheListsTakeThem) {
               "   as written\r\n"
               "OLD.ZIP 9 13-01-95 Bad month\r\n");
   w.dir.Write("A3.LST", "DISK.ZIP [2] On disk\r\nGONE.ZIP Not there\r\n");
-  w.dir.Write("FILES/DISK.ZIP", std::string(2048, 'd'));
-  testing_support::SetModifiedNoon(w.dir / "FILES/DISK.ZIP", 1994, 12, 31);
+  // On disk in lower case, as a copy from DOS may have it.
+  w.dir.Write("files/disk.zip", std::string(2048, 'd'));
+  testing_support::SetModifiedNoon(w.dir / "files/disk.zip", 1994, 12, 31);
   w.WriteAreas(AreaRecord("One", "A1.LST", "C:\\ONE") + AreaRecord("Skipped", "A2.LST", "C:\\") +
                AreaRecord("Three", "A3.LST", "C:\\FILES", 0));
   common::SetAreaIncluded(w.run.settings.includeSet, 1);
@@ -66,16 +69,19 @@ TEST(RunObserver, SeesEveryIncludedAreaAndEntryAsTheListsTakeThem) {
   lister::WalkAreas(lister::WalkOf(w.run), w.run.stats);
 
   const std::string indent(32, ' ');
+  const std::string flags = "FileRequest Possible, Free Download";
+  const std::string files = (w.dir / "files").string();
   const std::vector<std::string> expected = {
-      "area 1 One A1.LST C:\\ONE\\ listing",
-      "entry ONE.ZIP 600 03-01-95 1995/3/1 7 [First  file] new line 1",
+      // A folder that is not there has no host path, and a listing's files are not looked up.
+      "area 1 One A1.LST C:\\ONE\\ listing at [] " + flags,
+      "entry ONE.ZIP 600 03-01-95 1995/3/1 7 [First  file] new line 1 at [] as []",
       "more [" + indent + "more of it] line 3",
       "more [   as written] line 4",
-      "entry OLD.ZIP 9 13-01-95 none 0 [Bad month] line 5",
+      "entry OLD.ZIP 9 13-01-95 none 0 [Bad month] line 5 at [] as []",
       "end 1 2 609 7",
-      "area 3 Three A3.LST C:\\FILES\\ disk",
-      "entry DISK.ZIP 2048 31-12-94 1994/12/31 2 [On disk] line 1",
-      "entry GONE.ZIP 0 missing ?\?-?\?-?\? none 0 [Not there] line 2",
+      "area 3 Three A3.LST C:\\FILES\\ disk at [" + files + "] " + flags,
+      "entry DISK.ZIP 2048 31-12-94 1994/12/31 2 [On disk] line 1 at [" + files + "/disk.zip] as [disk.zip]",
+      "entry GONE.ZIP 0 missing ?\?-?\?-?\? none 0 [Not there] line 2 at [] as []",
       "end 3 2 2048 2",
   };
   EXPECT_EQ(seen.calls, expected);

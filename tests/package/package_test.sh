@@ -57,7 +57,7 @@ expected=(./usr/bin/lorvane ./usr/bin/lorvane-setup ./usr/bin/lorvane-sample-bbs
   ./usr/share/man/man1/lorvane.1.gz ./usr/share/man/man1/lorvane-setup.1.gz
   ./usr/share/man/man1/lorvane-sample-bbs.1.gz
   ".$docs/README.md" ".$docs/changelog.gz" ".$docs/copyright" ".$docs/docs/json-export.md")
-for picture in lorvane-run ansi-statistics setup-system setup-areas web-area; do
+for picture in lorvane-run ansi-statistics setup-system setup-areas web-area web-area-phone web-search web-search-phone; do
   expected+=(".$docs/docs/$picture.png")
 done
 [ -f "$source_dir/docs/filebase.schema.json" ] && expected+=(".$docs/docs/filebase.schema.json")
