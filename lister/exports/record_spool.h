@@ -1,34 +1,31 @@
 #pragma once
-// Records kept on disk until they can be written out: an area's pages say "page 2 of 3" at
-// their top, which is known only when the area's last entry has come, and new.html opens
+// Records kept in a TempSpool until they can be written out: an area's pages say "page 2 of
+// 3" at their top, which is known only when the area's last entry has come, and new.html opens
 // with the areas that hold new files. So the entries go here as they come, and are read back
-// once the totals are known; memory stays at the spool's two buffers however large the area.
-//
-// The file has no name (removed as soon as it is made), so nothing is left behind however
-// the run ends. Each record is a run of values and texts, written and read in the same order.
+// once the totals are known; memory stays at the spool's buffers however large the area.
+// Each record is a run of values and texts, written and read in the same order.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "lister/lists/temp_spool.h"
+
 namespace lister {
 
 class RecordSpool {
  public:
   // Records stay in memory up to `buffer` bytes; only a spool that outgrows it touches disk.
-  explicit RecordSpool(std::size_t buffer = kDefaultBuffer) : bufferSize_(buffer) {}
-  ~RecordSpool();
-  RecordSpool(const RecordSpool&) = delete;
-  RecordSpool& operator=(const RecordSpool&) = delete;
+  explicit RecordSpool(std::size_t buffer = TempSpool::kDefaultBuffer) : spool_(buffer) {}
 
   // Makes the file in `dir`; 0 or the errno of the failure.
-  [[nodiscard]] int Create(const std::string& dir);
+  [[nodiscard]] int Create(const std::string& dir) { return spool_.Create(dir) ? 0 : spool_.error(); }
   // Drops every record: the next ones start the spool afresh.
-  [[nodiscard]] int Clear();
-  bool empty() const { return written_ == 0 && buffer_.empty(); }
+  [[nodiscard]] int Clear() { return spool_.Clear() ? 0 : spool_.error(); }
+  bool empty() const { return spool_.Size() == 0; }
   // Bytes of the records so far: where the next one will start.
-  std::uint64_t size() const { return written_ + buffer_.size(); }
+  std::uint64_t size() const { return spool_.Size(); }
 
   // One record: Begin, the values and texts, End.
   void Begin() { record_.clear(); }
@@ -47,7 +44,7 @@ class RecordSpool {
   // on several threads read apart.
   class Reader {
    public:
-    explicit Reader(const RecordSpool& spool, std::uint64_t from = 0) : spool_(spool), offset_(from) {}
+    explicit Reader(const RecordSpool& spool, std::uint64_t from = 0) : spool_(spool.spool_), offset_(from) {}
     // Where the next record starts.
     std::uint64_t offset() const { return offset_; }
     // The next record; false at the end. 0 or the errno of a failed read in `error`.
@@ -67,9 +64,10 @@ class RecordSpool {
     }
 
    private:
+    static constexpr std::size_t kReadAhead = std::size_t{1} << 18;
     // Makes `count` bytes from `offset_` readable in `window_`.
     int Load(std::size_t count);
-    const RecordSpool& spool_;
+    const TempSpool& spool_;
     std::uint64_t offset_ = 0;  // of the next record
     std::string window_;        // bytes from windowStart_ on
     std::uint64_t windowStart_ = 0;
@@ -77,15 +75,7 @@ class RecordSpool {
   };
 
  private:
-  static constexpr std::size_t kDefaultBuffer = std::size_t{1} << 18;
-  static constexpr std::size_t kReadAhead = std::size_t{1} << 18;
-  std::size_t bufferSize_;
-  int Drain();
-  int ReadAt(std::uint64_t offset, char* out, std::size_t size) const;
-
-  int fd_ = -1;
-  std::uint64_t written_ = 0;  // bytes in the file; the buffer's follow them
-  std::string buffer_;
+  TempSpool spool_;
   std::string record_;
 };
 

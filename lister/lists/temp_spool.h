@@ -11,7 +11,9 @@ namespace lister {
 
 class TempSpool {
  public:
-  TempSpool() = default;
+  static constexpr std::size_t kDefaultBuffer = std::size_t{1} << 16;
+  // Bytes stay in memory up to `buffer` of them; only a spool that outgrows it writes to disk.
+  explicit TempSpool(std::size_t buffer = kDefaultBuffer) : bufferSize_(buffer) {}
   ~TempSpool();
   TempSpool(const TempSpool&) = delete;
   TempSpool& operator=(const TempSpool&) = delete;
@@ -23,9 +25,13 @@ class TempSpool {
   // Appends bytes; the file's size grows by bytes.size().
   bool Append(std::string_view bytes);
   std::uint64_t Size() const { return written_ + buffer_.size(); }
+  // Drops every byte: the spool starts afresh, on the disk's room it had.
+  bool Clear();
 
   // Copies size bytes from offset, wherever they are (disk or buffer). Pre: within Size().
   bool ReadAt(std::uint64_t offset, char* out, std::size_t size);
+  // ReadAt for readers on several threads while nothing is appended: 0 or the errno.
+  [[nodiscard]] int ReadAtShared(std::uint64_t offset, char* out, std::size_t size) const;
 
   // The bytes from the start in pieces, for copying the spool into another file. The
   // buffered bytes are written out first.
@@ -36,9 +42,10 @@ class TempSpool {
 
  private:
   bool Drain();
-  bool ReadPiece(std::uint64_t offset, char* out, std::size_t size);
+  int ReadPiece(std::uint64_t offset, char* out, std::size_t size) const;
 
-  static constexpr std::size_t kBuffer = 1 << 16;
+  static constexpr std::size_t kBuffer = kDefaultBuffer;  // of ForEachPiece's pieces
+  std::size_t bufferSize_;
   int fd_ = -1;
   int error_ = 0;
   std::uint64_t written_ = 0;
@@ -51,7 +58,10 @@ bool TempSpool::ForEachPiece(Sink sink) {
   char piece[kBuffer];
   for (std::uint64_t at = 0; at < written_;) {
     std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(kBuffer, written_ - at));
-    if (!ReadPiece(at, piece, size)) return false;
+    if (int error = ReadPiece(at, piece, size)) {
+      error_ = error;
+      return false;
+    }
     if (!sink(std::string_view(piece, size))) return false;
     at += size;
   }
