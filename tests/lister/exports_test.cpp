@@ -223,6 +223,12 @@ TEST(HtmlPaging, NewFilesAreSplitEveryThousandAndListTheirAreas) {
   EXPECT_NE(third.find("<a href=\"area-0005.html#f-B600.ZIP\">"), std::string::npos);
   EXPECT_EQ(first.find("tag new"), std::string::npos);
   EXPECT_NE(r.Read("area-0001.html").find("tag new"), std::string::npos);
+  // Area 1's pages were still being written when area 3, of the same writer, ended: both are
+  // whole.
+  EXPECT_EQ(CountOf(r.Read("area-0001-3.html"), "<tr id=\"f-"), 1000);
+  EXPECT_NE(r.Read("area-0001-3.html").find("</html>\n"), std::string::npos);
+  EXPECT_NE(r.Read("area-0003.html").find("No files in this area."), std::string::npos);
+  EXPECT_EQ(CountOf(r.Read("area-0005.html"), "<tr id=\"f-"), 600);
   // The index sends each area's count to where its files begin.
   const std::string index = r.Read("index.html");
   EXPECT_NE(index.find("<a href=\"new.html#area-0001\">1,500</a>"), std::string::npos);
