@@ -17,15 +17,6 @@ constexpr std::string_view kKind = "the web page";
 // before the next area of the same part ends, even where that one is far smaller.
 constexpr std::size_t kRowsPerCall = 2;
 
-// "<li><b>1,295</b> downloads</li>"
-void CountItem(dos::OutputFile& out, std::int64_t value, std::string_view one, std::string_view many) {
-  out.Write("<li><b>");
-  WriteGroupedCount(out, value);
-  out.Write("</b> ");
-  out.Write(value == 1 ? one : many);
-  out.Write("</li>");
-}
-
 }  // namespace
 
 AreaPages::AreaPages(std::string dir, DownloadLinks links, unsigned part, unsigned parts)

@@ -22,15 +22,6 @@ void CountCell(dos::OutputFile& out, std::int64_t value) {
   out.Write("</td>");
 }
 
-// "<li><b>1,295</b> downloads</li>"
-void CountItem(dos::OutputFile& out, std::int64_t value, std::string_view one, std::string_view many) {
-  out.Write("<li><b>");
-  WriteGroupedCount(out, value);
-  out.Write("</b> ");
-  out.Write(value == 1 ? one : many);
-  out.Write("</li>");
-}
-
 }  // namespace
 
 HtmlExport::HtmlExport(std::string dir, DownloadLinks links)

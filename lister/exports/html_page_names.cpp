@@ -13,7 +13,6 @@
 #include <cstring>
 
 #include "lister/exports/html_pages.h"
-#include "lister/exports/web_file_names.h"
 
 namespace lister {
 
@@ -92,16 +91,6 @@ bool ParseAreaPageName(const std::string& name, std::uint32_t& record, std::uint
   record = number;
   page = pageNumber;
   return true;
-}
-
-bool IsWebPageName(std::string_view name) {
-  if (name == html_pages::kIndexName || name == html_pages::kNewFilesName || name == html_pages::kStylesheetName ||
-      name == kScriptName || name == kSearchPageName || IsNewPageName(name) || IsSearchShardName(name)) {
-    return true;
-  }
-  std::uint32_t record = 0;
-  std::uint32_t page = 0;
-  return ParseAreaPageName(std::string(name), record, page);
 }
 
 int RemoveStaleAreaPages(const std::string& dir, std::vector<std::pair<std::uint32_t, std::uint32_t>> written,

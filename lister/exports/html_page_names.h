@@ -18,9 +18,6 @@ std::string AreaPageName(std::uint32_t record, std::uint32_t page);
 // The record and page of a name AreaPageName gives; false for every other name.
 bool ParseAreaPageName(const std::string& name, std::uint32_t& record, std::uint32_t& page);
 
-// Whether the export writes a file of this name into its folder: the index, the pages of
-// new.html, the stylesheet, the script, the search page and its shards, or an area's page.
-bool IsWebPageName(std::string_view name);
 
 // Why the entry `name` of `dir` is no file as the export writes it, empty when it is one: a
 // link, a folder or another kind of file, or one whose first kilobytes do not start with

@@ -88,4 +88,12 @@ void WriteSizeElement(dos::OutputFile& out, std::int64_t bytes) {
   out.Write("</span>");
 }
 
+void CountItem(dos::OutputFile& out, std::int64_t value, std::string_view one, std::string_view many) {
+  out.Write("<li><b>");
+  WriteGroupedCount(out, value);
+  out.Write("</b> ");
+  out.Write(value == 1 ? one : many);
+  out.Write("</li>");
+}
+
 }  // namespace lister

@@ -6,6 +6,7 @@
 // The search page's script formats its sizes by the same rules (web_script.cpp).
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/dos/output_file.h"
 
@@ -14,6 +15,8 @@ namespace lister {
 // "1,234,567"; a negative count keeps its sign ("-1,234").
 std::string GroupedCount(std::int64_t value);
 void WriteGroupedCount(dos::OutputFile& out, std::int64_t value);
+// "<li><b>1,295</b> downloads</li>": a count with its word, one or many.
+void CountItem(dos::OutputFile& out, std::int64_t value, std::string_view one, std::string_view many);
 
 // "0 bytes", "1 byte", "1,023 bytes", "1.0 KB", "99.9 KB", "682 KB", "1,023 MB", "8.0 EB".
 // A negative size (only a sum that wrapped) is given in bytes.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/console_output.h"
+#include "lister/exports/html_pages.h"
 #include "platform/console/pc_colours.h"
 
 namespace lister {
@@ -104,6 +105,16 @@ void ReportLeftAlone(const std::string& dir, const std::vector<PageLeftAlone>& l
     common::WriteColoured(console::kLightRed,
                           common::ShortString("\r\nNot removed: ") + (dir + "/" + page.name) + " " + page.why);
   }
+}
+
+bool IsWebPageName(std::string_view name) {
+  if (name == html_pages::kIndexName || name == html_pages::kNewFilesName || name == html_pages::kStylesheetName ||
+      name == kScriptName || name == kSearchPageName || IsNewPageName(name) || IsSearchShardName(name)) {
+    return true;
+  }
+  std::uint32_t record = 0;
+  std::uint32_t page = 0;
+  return ParseAreaPageName(std::string(name), record, page);
 }
 
 }  // namespace lister

@@ -23,6 +23,10 @@ std::string SearchShardName(std::uint32_t shard);
 bool IsNewPageName(std::string_view name);
 bool IsSearchShardName(std::string_view name);
 
+// Whether the export writes a file of this name into its folder: the index, the pages of
+// new.html, the stylesheet, the script, the search page and its shards, or an area's page.
+bool IsWebPageName(std::string_view name);
+
 // The folder as the exports name their files in it: without trailing slashes, "." for "".
 std::string WebFolder(std::string dir);
 

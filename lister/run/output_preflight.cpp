@@ -15,6 +15,7 @@
 #include "common/proboard_files.h"
 #include "common/setup_settings.h"
 #include "lister/exports/html_page_names.h"
+#include "lister/exports/web_file_names.h"
 #include "lister/exports/html_pages.h"
 #include "lister/lists/proboard_data.h"
 #include "lister/lists/run_log.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lister/exports/html_page_names.h"
+#include "lister/exports/web_file_names.h"
 #include "lister/exports/html_pages.h"
 #include "platform/dos/output_file.h"
 #include "tests/support/temp_dir.h"
